@@ -1,0 +1,37 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD := build
+JOBS := $(shell nproc)
+DOS_FLAGS := -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
+  -fno-asynchronous-unwind-tables -fno-threadsafe-statics -nostdlib -I. -Wall -Wextra -Werror
+CORE_SOURCES := $(wildcard app/*.cpp decor/*.cpp screens/*.cpp kit/*.cpp)
+
+.PHONY: deps run build test core-dos clean
+
+# Each area adds its own targets (and prerequisites of test) here.
+include $(wildcard mk/*.mk)
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD)/run -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD)/run -j$(JOBS)
+
+run: build
+	@scripts/run.sh $(BUILD)/run
+
+# Every core file must compile as freestanding 16-bit real-mode code.
+core-dos:
+	@mkdir -p $(BUILD)/core-dos
+	@for f in $(CORE_SOURCES); do \
+	  g++ $(DOS_FLAGS) -c $$f -o $(BUILD)/core-dos/$$(echo $$f | tr / _).o || exit 1; \
+	done
+	@echo "core compiles freestanding for real mode ($(words $(CORE_SOURCES)) files)"
+
+test: deps core-dos
+	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DPIXMORA_SANITIZE=ON -DPIXMORA_WERROR=ON >/dev/null
+	cmake --build $(BUILD)/test -j$(JOBS)
+	ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,3 @@
+// The main menu screen.
+#pragma once
+void DrawMainMenu();

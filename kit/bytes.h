@@ -1,0 +1,50 @@
+// Byte strings in code page 437 with an explicit length, and small text builders.
+#pragma once
+#include <stdint.h>
+
+struct Bytes {
+    const uint8_t* data;
+    uint16_t len;
+
+    Bytes() : data(nullptr), len(0) {}
+    Bytes(const uint8_t* d, uint16_t n) : data(d), len(n) {}
+    template <unsigned N>
+    Bytes(const char (&s)[N]) : data(reinterpret_cast<const uint8_t*>(s)), len(N - 1) {}
+};
+
+bool SameBytes(Bytes a, Bytes b);
+
+// A fixed-capacity text that never grows past its buffer.
+template <uint16_t N>
+struct TextBuf {
+    uint8_t data[N];
+    uint16_t len = 0;
+
+    Bytes bytes() const { return Bytes(data, len); }
+    void clear() { len = 0; }
+    void put(uint8_t c) {
+        if (len < N) data[len++] = c;
+    }
+    void put(Bytes b) {
+        for (uint16_t i = 0; i < b.len; ++i) put(b.data[i]);
+    }
+    void putDecimal(uint32_t v) {
+        uint8_t digits[10];
+        uint8_t n = 0;
+        do {
+            digits[n++] = static_cast<uint8_t>('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        while (n > 0) put(digits[--n]);
+    }
+    void putHex(uint32_t v) {
+        uint8_t digits[8];
+        uint8_t n = 0;
+        do {
+            uint8_t d = static_cast<uint8_t>(v & 15);
+            digits[n++] = static_cast<uint8_t>(d < 10 ? '0' + d : 'A' + d - 10);
+            v >>= 4;
+        } while (v != 0);
+        while (n > 0) put(digits[--n]);
+    }
+};

@@ -1,0 +1,18 @@
+// The program's fatal ends: text mode first, one line, an exit status.
+#pragma once
+#include <stdint.h>
+#include "kit/bytes.h"
+
+enum ExitStatus : uint8_t {
+    EXIT_NORMAL = 0,
+    EXIT_NO_VESA = 1,
+    EXIT_NO_MODE = 2,
+    EXIT_FILE_ERROR = 3,
+    EXIT_OLD_CPU = 4,
+};
+
+// A short write: the disk is full.
+constexpr uint16_t DOS_ERROR_DISK_FULL = 0xFFFF;
+
+// Ends the program with the German report of a DOS file error for path.
+[[noreturn]] void FailFile(uint16_t dosError, Bytes path);

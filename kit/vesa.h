@@ -1,0 +1,21 @@
+// VESA mode management: presence, probing, mode set, depth, banks, text mode.
+#pragma once
+#include <stdint.h>
+#include "kit/bytes.h"
+
+// Long enough for "65535x65535 255 Bits (400h)".
+using ModeText = TextBuf<32>;
+
+int16_t VbePresent();
+void DescribeMode(int16_t n, ModeText& text);  // empty past the last usable mode
+void SetMode640x480(int16_t& bpp);
+void SetVesaMode(int16_t width, int16_t height, int16_t& bpp);
+void SelectPixelDepth(int16_t bpp);
+int16_t PixelDepthIndex();
+uint16_t ScreenWidth();
+uint16_t ScreenHeight();
+uint16_t BytesPerLine();
+void SetModeNumber(uint16_t mode);
+void SelectRomFont(uint16_t kind);
+void SetBank(uint16_t bank);
+void RestoreTextMode();

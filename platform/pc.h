@@ -1,0 +1,75 @@
+// The machine as the portable core sees it: BIOS calls, ports, far memory, DOS services.
+#pragma once
+#include <stdint.h>
+
+namespace pc {
+
+// ---- per platform -------------------------------------------------------
+
+// A real-mode register set for a software interrupt; the callee updates it.
+struct Regs {
+    uint16_t ax, bx, cx, dx, si, di, bp, es;
+};
+
+// INT 10h (VBE 4F00h/4F01h/4F02h/4F03h/4F05h, video BIOS AH=00h and AX=1130h).
+// block is what ES:DI points at for 4F00h/4F01h; the callee writes at most
+// blockLen bytes there and leaves it untouched when it does not answer.
+// Results behind far pointers (ES:BP of 1130h, VBE strings) are read with farRead.
+void int10(Regs& r, void* block, uint16_t blockLen);
+
+// Real-mode memory at seg:off. The screen window is segment A000h (64 KB,
+// positioned by VBE 4F05h); off + len never exceeds 65536.
+void farRead(uint16_t seg, uint16_t off, void* dst, uint16_t len);
+void farWrite(uint16_t seg, uint16_t off, const void* src, uint16_t len);
+void farFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t len);
+
+// I/O ports; the core uses the VGA DAC at 3C7h, 3C8h and 3C9h.
+void portOut(uint16_t port, uint8_t value);
+uint8_t portIn(uint16_t port);
+
+// Mouse driver (INT 33h). The core calls the others only when mousePresent().
+struct MouseWords {
+    volatile uint16_t column, row, buttons;
+};
+bool mousePresent();
+// Function 0Ch with the platform's own event handler, which stores CX, DX
+// and BX into *words with interrupts off. mask 0 unregisters it.
+void mouseSetHandler(uint16_t mask, MouseWords* words);
+// Function 07h (columns) or 08h (rows): the cursor range min..max.
+void mouseSetRange(uint16_t function, uint16_t min, uint16_t max);
+
+// DOS files. path is zero-terminated, backslash-separated, relative to the
+// current directory. Results are DOS error codes: 0 ok, 2 file not found,
+// 3 path not found, 4 too many open files, 5 access denied.
+enum : uint8_t { kOpenRead = 0, kOpenReadWrite = 2 };
+uint16_t fileOpen(const char* path, uint8_t access, uint16_t& handle);
+uint16_t fileCreate(const char* path, uint16_t& handle);  // new file of length 0
+// Both return the bytes moved and set error (0 when none). A write that moves
+// fewer bytes than asked without an error means the disk is full. A write of
+// length 0 sets the end of the file at the current position.
+uint16_t fileRead(uint16_t handle, void* dst, uint16_t len, uint16_t& error);
+uint16_t fileWrite(uint16_t handle, const void* src, uint16_t len, uint16_t& error);
+void fileClose(uint16_t handle);
+
+// Time of day, as DOS function 2Ch gives it.
+struct ClockTime {
+    uint8_t hours, minutes, seconds, hundredths;
+};
+ClockTime timeOfDay();
+
+// Keyboard read that never blocks. Returns 0 when no key waits; otherwise
+// takes one key and returns 1 (key[0] = its character) or 2 for an extended
+// key (key[0] = 0, key[1] = scan code).
+uint8_t keyRead(uint8_t key[2]);
+
+// Called at the start of every timed key wait (the host takes its screenshot).
+void timedWaitStarts();
+
+// Text output in text mode ("\r\n" ends a line), and process exit.
+void textWrite(const char* text, uint16_t len);
+[[noreturn]] void exitProgram(uint8_t status);
+
+}  // namespace pc
+
+// The core's entry point; it ends through pc::exitProgram.
+[[noreturn]] void RunPixmora();
