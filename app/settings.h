@@ -4,7 +4,7 @@
 #include "kit/bytes.h"
 
 constexpr uint8_t FONT_COUNT = 17;
-extern const Bytes* FontTable;  // entries 0 to 16, filled at start-up
+extern Bytes FontTable[FONT_COUNT];  // filled at start-up
 
 extern int16_t autoRun;         // 1 = automatic run on, 0 = off
 extern uint16_t keyTimeout;     // hundredths of a second for the next timed wait

@@ -3,13 +3,16 @@
 #include <stdint.h>
 
 struct Bytes {
-    const uint8_t* data;
+    const char* data;
     uint16_t len;
 
-    Bytes() : data(nullptr), len(0) {}
-    Bytes(const uint8_t* d, uint16_t n) : data(d), len(n) {}
+    constexpr Bytes() : data(nullptr), len(0) {}
+    constexpr Bytes(const char* d, uint16_t n) : data(d), len(n) {}
+    Bytes(const uint8_t* d, uint16_t n) : data(reinterpret_cast<const char*>(d)), len(n) {}
     template <unsigned N>
-    Bytes(const char (&s)[N]) : data(reinterpret_cast<const uint8_t*>(s)), len(N - 1) {}
+    constexpr Bytes(const char (&s)[N]) : data(s), len(N - 1) {}
+
+    uint8_t at(uint16_t i) const { return static_cast<uint8_t>(data[i]); }
 };
 
 bool SameBytes(Bytes a, Bytes b);
@@ -26,7 +29,7 @@ struct TextBuf {
         if (len < N) data[len++] = c;
     }
     void put(Bytes b) {
-        for (uint16_t i = 0; i < b.len; ++i) put(b.data[i]);
+        for (uint16_t i = 0; i < b.len; ++i) put(b.at(i));
     }
     void putDecimal(uint32_t v) {
         uint8_t digits[10];
