@@ -1,0 +1,28 @@
+// One way into the BIOS, DOS and the mouse driver: a software interrupt with a register set.
+#pragma once
+#include <stdint.h>
+
+struct IntRegs {
+    uint16_t ax, bx, cx, dx, si, di, bp, es;
+    uint16_t flags;  // out only
+};
+static_assert(sizeof(IntRegs) == 18, "bios_call.S knows this layout");
+
+constexpr uint16_t FLAG_CARRY = 0x0001;
+constexpr uint16_t FLAG_ZERO = 0x0040;
+
+// INT number with r loaded into the registers (DS is ours); r receives the
+// registers and flags the handler returns.
+extern "C" void IntCall(uint8_t number, IntRegs& r);
+
+// The .COM's one segment: code, data, stack and the DS of every call.
+inline uint16_t OwnSegment() {
+    uint16_t seg;
+    asm("movw %%cs, %0" : "=r"(seg));
+    return seg;
+}
+
+// The offset of a pointer into the own segment.
+inline uint16_t OffsetOf(const volatile void* p) {
+    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+}

@@ -1,0 +1,24 @@
+// pc::exitProgram: DOS function 4Ch, with the mouse handler gone first.
+#include "platform/pc.h"
+#include "platform/dos/bios_call.h"
+#include "platform/dos/mouse_handler.h"
+#ifdef PIXMORA_STACK_REPORT
+#include "platform/dos/stack_report.h"
+#endif
+
+namespace pc {
+
+void exitProgram(uint8_t status) {
+    // The core unregisters it in RestoreTextMode; a driver left calling into
+    // freed memory would crash DOS, so make sure on every way out.
+    UnregisterMouseHandler();
+#ifdef PIXMORA_STACK_REPORT
+    WriteStackReport();
+#endif
+    IntRegs r = {};
+    r.ax = static_cast<uint16_t>(0x4C00 | status);
+    IntCall(0x21, r);
+    __builtin_unreachable();
+}
+
+}  // namespace pc

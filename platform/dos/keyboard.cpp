@@ -1,0 +1,27 @@
+// pc::keyRead: the BIOS keyboard buffer through INT 16h, without waiting.
+#include "platform/pc.h"
+#include "platform/dos/bios_call.h"
+
+namespace pc {
+
+uint8_t keyRead(uint8_t key[2]) {
+    IntRegs r = {};
+    r.ax = 0x0100;  // is a key waiting?
+    IntCall(0x16, r);
+    if (r.flags & FLAG_ZERO) return 0;
+    r = {};  // function 00h: take it
+    IntCall(0x16, r);
+    uint8_t ascii = static_cast<uint8_t>(r.ax);
+    uint8_t scan = static_cast<uint8_t>(r.ax >> 8);
+    // E0h marks the grey keys of an enhanced keyboard; with scan code 0 it
+    // is the character E0h typed as Alt+224.
+    if (ascii == 0 || (ascii == 0xE0 && scan != 0)) {
+        key[0] = 0;
+        key[1] = scan;
+        return 2;
+    }
+    key[0] = ascii;
+    return 1;
+}
+
+}  // namespace pc

@@ -1,0 +1,36 @@
+// The memory routines GCC calls even in freestanding code; all data is in the one segment.
+#include <stddef.h>
+
+extern "C" {
+
+void* memset(void* dst, int value, size_t n) {
+    void* d = dst;
+    asm volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(value) : "memory");
+    return dst;
+}
+
+void* memcpy(void* dst, const void* src, size_t n) {
+    void* d = dst;
+    asm volatile("rep movsb" : "+D"(d), "+S"(src), "+c"(n) : : "memory");
+    return dst;
+}
+
+void* memmove(void* dst, const void* src, size_t n) {
+    if (dst <= src) return memcpy(dst, src, n);
+    // Overlapping with the destination above: copy backwards, from the last byte.
+    char* d = static_cast<char*>(dst) + n - 1;
+    const char* s = static_cast<const char*>(src) + n - 1;
+    asm volatile("std\n\trep movsb\n\tcld" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
+    return dst;
+}
+
+int memcmp(const void* a, const void* b, size_t n) {
+    const unsigned char* p = static_cast<const unsigned char*>(a);
+    const unsigned char* q = static_cast<const unsigned char*>(b);
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i] != q[i]) return p[i] < q[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+}

@@ -1,0 +1,27 @@
+// The mouse driver's event handler: a far routine that stores the cursor
+// column (CX), row (DX) and buttons (BX) into the words MouseWordsAddress names.
+    .code16
+    .text
+    .globl MouseEvent
+MouseEvent:
+    push %ds
+    push %si
+    // The driver calls with its own DS; ours is the .COM's one segment.
+    push %cs
+    pop %ds
+    mov MouseWordsAddress, %si
+    pushf
+    cli
+    mov %cx, 0(%si)
+    mov %dx, 2(%si)
+    mov %bx, 4(%si)
+    popf
+    pop %si
+    pop %ds
+    lret
+
+    .bss
+    .globl MouseWordsAddress
+    .balign 2
+MouseWordsAddress:
+    .skip 2

@@ -1,0 +1,6 @@
+// The stack-report build's fill pattern, shared by the start-up file and the report.
+#pragma once
+
+#define STACK_FILL_BYTE 0xA5
+// Bytes below the start-up stack pointer left unfilled (the start-up's own use).
+#define STACK_FILL_MARGIN 64

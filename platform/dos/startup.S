@@ -1,0 +1,84 @@
+// Start-up of PIXMORA.COM: CPU check, segment set-up, DOS handlers, then the core.
+#include "platform/dos/stack_fill.h"
+
+// The CPU check runs on any 8086, so it stays plain 16-bit 8086 code.
+    .code16
+    .section .startup.cpu_check, "ax"
+    .globl _start
+_start:
+    // FLAGS bits 12-15: always set on an 8086/80186, always clear on a
+    // 286 in real mode, freely writable on a 386.
+    pushf
+    pop %ax
+    mov %ax, %cx
+    and $0x0fff, %ax
+    push %ax
+    popf
+    pushf
+    pop %ax
+    and $0xf000, %ax
+    cmp $0xf000, %ax
+    je cpu_too_old
+    mov %cx, %ax
+    or $0xf000, %ax
+    push %ax
+    popf
+    pushf
+    pop %ax
+    push %cx
+    popf
+    and $0xf000, %ax
+    jz cpu_too_old
+    jmp cpu_ok
+cpu_too_old:
+    mov $0x40, %ah
+    mov $1, %bx
+    mov $cpu_message_end - cpu_message, %cx
+    mov $cpu_message, %dx
+    int $0x21
+    mov $0x4c04, %ax
+    int $0x21
+
+// From here on a 386 is known to be present.
+    .section .startup.main, "ax"
+cpu_ok:
+    // -m16 code addresses the stack through ESP: its high word must be zero.
+    movzwl %sp, %esp
+    cld
+    mov $__bss_start, %di
+    mov $__bss_end, %cx
+    sub %di, %cx
+    xor %al, %al
+    rep stosb
+#ifdef PIXMORA_STACK_REPORT
+    mov $__bss_end, %di
+    mov %sp, %cx
+    sub $STACK_FILL_MARGIN, %cx
+    sub %di, %cx
+    mov $STACK_FILL_BYTE, %al
+    rep stosb
+#endif
+    mov $0x2523, %ax
+    mov $ignore_break, %dx
+    int $0x21
+    mov $0x2524, %ax
+    mov $fail_critical_error, %dx
+    int $0x21
+    calll _Z10RunPixmorav
+    // RunPixmora never returns; stop here should it do so all the same.
+    mov $0x4cff, %ax
+    int $0x21
+
+// INT 23h (Ctrl+C, Ctrl+Break): returning with IRET lets DOS carry on.
+ignore_break:
+    iret
+
+// INT 24h (critical error): answer "fail", so the DOS call returns an error.
+fail_critical_error:
+    mov $3, %al
+    iret
+
+    .section .rodata
+cpu_message:
+    .ascii "Pixmora braucht mindestens einen 386er Prozessor.\r\n"
+cpu_message_end:

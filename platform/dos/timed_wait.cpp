@@ -1,0 +1,8 @@
+// pc::timedWaitStarts: nothing to do on DOS (the host takes its screenshots there).
+#include "platform/pc.h"
+
+namespace pc {
+
+void timedWaitStarts() {}
+
+}  // namespace pc
