@@ -8,11 +8,14 @@ enum ExitStatus : uint8_t {
     EXIT_NO_VESA = 1,
     EXIT_NO_MODE = 2,
     EXIT_FILE_ERROR = 3,
-    EXIT_OLD_CPU = 4,
 };
 
-// A short write: the disk is full.
+// A write that moved fewer bytes than asked: the disk is full.
 constexpr uint16_t DOS_ERROR_DISK_FULL = 0xFFFF;
 
 // Ends the program with the German report of a DOS file error for path.
 [[noreturn]] void FailFile(uint16_t dosError, Bytes path);
+// "VESA not supported": waits for a key, at most 15 seconds, then ends.
+[[noreturn]] void FailNoVesa();
+// "VESA: Mode not found": ends at once.
+[[noreturn]] void FailNoMode();

@@ -1,0 +1,23 @@
+// Timed key input: the next key, or a time-out while the automatic run is on.
+#include "app/key_input.h"
+
+#include "app/settings.h"
+#include "kit/clock.h"
+#include "platform/pc.h"
+
+const Bytes TIMEOUT_KEY = "-1";
+
+Key WaitKeyTimed() {
+    pc::timedWaitStarts();
+    uint32_t start = ClockNow();
+    for (;;) {
+        Key key = {};
+        key.len = pc::keyRead(key.bytes);
+        if (ElapsedSince(start) >= keyTimeout && autoRun == 1) {
+            key.len = 2;
+            key.bytes[0] = '-';
+            key.bytes[1] = '1';
+        }
+        if (key.len != 0) return key;
+    }
+}

@@ -1,0 +1,23 @@
+// Zero-terminated copies of byte-string paths for the DOS file services.
+#include "kit/dos_path.h"
+
+#include "kit/fatal.h"
+#include "platform/pc.h"
+
+const char* TerminatedPath(Bytes path, DosPath& buffer) {
+    buffer.clear();
+    for (uint16_t i = 0; i < path.len && buffer.len < sizeof buffer.data - 1; ++i) buffer.put(path.at(i));
+    buffer.data[buffer.len] = 0;
+    return reinterpret_cast<const char*>(buffer.data);
+}
+
+uint16_t OpenOrCreate(Bytes path, bool readOnlyFallback) {
+    DosPath buffer;
+    const char* name = TerminatedPath(path, buffer);
+    uint16_t handle = 0;
+    uint16_t error = pc::fileOpen(name, pc::kOpenReadWrite, handle);
+    if (error == 5 && readOnlyFallback) error = pc::fileOpen(name, pc::kOpenRead, handle);
+    if (error == 2) error = pc::fileCreate(name, handle);
+    if (error != 0) FailFile(error, path);
+    return handle;
+}

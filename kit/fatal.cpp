@@ -1,0 +1,55 @@
+// The program's fatal ends: text mode first, one line, an exit status.
+#include "kit/fatal.h"
+
+#include "kit/clock.h"
+#include "kit/vesa.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr uint32_t NO_VESA_WAIT = 1500;  // hundredths: machines without keyboard input must not hang
+
+void WriteLine(Bytes text) {
+    pc::textWrite(text.data, text.len);
+    pc::textWrite("\r\n", 2);
+}
+
+Bytes FileErrorText(uint16_t dosError) {
+    switch (dosError) {
+        case 2: return "Datei nicht gefunden";
+        case 3: return "Pfad nicht gefunden";
+        case 4: return "Zu viele offene Dateien";
+        case 5: return "Zugriff nicht gestattet";
+        case DOS_ERROR_DISK_FULL: return "Datentraeger voll";
+        default: return "Pfad-/Datei-Zugriffsfehler";
+    }
+}
+
+}  // namespace
+
+void FailFile(uint16_t dosError, Bytes path) {
+    RestoreTextMode();
+    TextBuf<128> line;
+    line.put(FileErrorText(dosError));
+    line.put(": ");
+    line.put(path);
+    WriteLine(line.bytes());
+    pc::exitProgram(EXIT_FILE_ERROR);
+}
+
+void FailNoVesa() {
+    RestoreTextMode();
+    WriteLine("VESA not supported");
+    pc::timedWaitStarts();
+    uint32_t start = ClockNow();
+    uint8_t key[2];
+    while (pc::keyRead(key) == 0 && ElapsedSince(start) < NO_VESA_WAIT) {
+    }
+    pc::exitProgram(EXIT_NO_VESA);
+}
+
+void FailNoMode() {
+    RestoreTextMode();
+    WriteLine("VESA: Mode not found");
+    pc::exitProgram(EXIT_NO_MODE);
+}

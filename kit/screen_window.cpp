@@ -1,0 +1,99 @@
+// Pixel addressing in banked screen memory: the only code that knows pitch and banks.
+#include "kit/screen_window.h"
+
+#include "kit/vesa.h"
+#include "kit/video_state.h"
+#include "platform/pc.h"
+
+namespace {
+
+uint32_t PixelAddress(int16_t x, int16_t y) {
+    const ModeInfoBlock& m = videoState.modeInfo;
+    uint32_t row = static_cast<uint16_t>(y + videoState.originY);
+    uint32_t column = static_cast<uint16_t>(x + videoState.originX);
+    uint32_t address = row * m.bytesPerScanLine + (column << videoState.pixelShift);
+    if (m.bitsPerPixel == 24) address += static_cast<uint16_t>(x);
+    return address;
+}
+
+// Byte distance between neighbouring pixels of a row: 1 << pixelShift, plus 1
+// in 24-bit modes (3 bytes per pixel).
+uint16_t PixelStep() {
+    uint16_t step = static_cast<uint16_t>(1u << videoState.pixelShift);
+    if (videoState.modeInfo.bitsPerPixel == 24) ++step;
+    return step;
+}
+
+// Bytes may cross a 64 KB bank boundary (a 24-bit pixel, a span); each piece
+// is written through its own bank.
+uint16_t BankPiece(uint32_t address, uint32_t remaining) {
+    uint32_t room = 0x10000u - (address & 0xFFFFu);
+    SetBank(static_cast<uint16_t>(address >> 16));
+    return static_cast<uint16_t>(remaining < room ? remaining : room);
+}
+
+void WriteScreenBytes(uint32_t address, const uint8_t* src, uint32_t count) {
+    while (count > 0) {
+        uint16_t piece = BankPiece(address, count);
+        pc::farWrite(videoState.targetSegment, static_cast<uint16_t>(address), src, piece);
+        address += piece;
+        src += piece;
+        count -= piece;
+    }
+}
+
+void FillScreenBytes(uint32_t address, uint8_t value, uint32_t count) {
+    while (count > 0) {
+        uint16_t piece = BankPiece(address, count);
+        pc::farFill(videoState.targetSegment, static_cast<uint16_t>(address), value, piece);
+        address += piece;
+        count -= piece;
+    }
+}
+
+void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
+    while (count > 0) {
+        uint16_t piece = BankPiece(address, count);
+        pc::farRead(videoState.targetSegment, static_cast<uint16_t>(address), dst, piece);
+        address += piece;
+        dst += piece;
+        count -= piece;
+    }
+}
+
+}  // namespace
+
+bool PixelVisible(int16_t x, int16_t y) {
+    return x >= videoState.clipLeft && x < videoState.clipRight && y >= videoState.clipTop &&
+           y < videoState.clipBottom;
+}
+
+void StorePixel(int16_t x, int16_t y, int32_t colour) {
+    uint32_t value = static_cast<uint32_t>(colour);
+    uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                        static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    uint16_t size = videoState.bytesPerPixel;
+    if (size > 4) size = 4;
+    WriteScreenBytes(PixelAddress(x, y), bytes, size);
+}
+
+void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour) {
+    if (videoState.bytesPerPixel == 1 && PixelStep() == 1) {
+        uint32_t count = static_cast<uint32_t>(x2 - x1) + 1;
+        FillScreenBytes(PixelAddress(x1, y), static_cast<uint8_t>(colour), count);
+        return;
+    }
+    for (int32_t x = x1; x <= x2; ++x) StorePixel(static_cast<int16_t>(x), y, colour);
+}
+
+void LoadPixels(int16_t y, int16_t x, uint16_t count, uint8_t* dst) {
+    if (PixelStep() != videoState.bytesPerPixel) {
+        for (uint16_t i = 0; i < count; ++i) {
+            int16_t column = static_cast<int16_t>(x + i);
+            ReadScreenBytes(PixelAddress(column, y), dst, videoState.bytesPerPixel);
+            dst += videoState.bytesPerPixel;
+        }
+        return;
+    }
+    ReadScreenBytes(PixelAddress(x, y), dst, static_cast<uint32_t>(count) * videoState.bytesPerPixel);
+}

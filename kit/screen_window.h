@@ -1,0 +1,12 @@
+// Pixel addressing in banked screen memory: the only code that knows pitch and banks.
+#pragma once
+#include <stdint.h>
+
+// Inside the clip rectangle (left/top included, right/bottom excluded).
+bool PixelVisible(int16_t x, int16_t y);
+// Stores one pixel of bytesPerPixel bytes; the caller has clipped it.
+void StorePixel(int16_t x, int16_t y, int32_t colour);
+// Stores columns x1..x2 (x1 <= x2, clipped by the caller) of row y.
+void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour);
+// Copies count pixels of row y from column x on (all inside the screen).
+void LoadPixels(int16_t y, int16_t x, uint16_t count, uint8_t* dst);

@@ -1,0 +1,87 @@
+// The text renderer: strings in the current font, pixel by pixel, clipped.
+#include "kit/font.h"
+#include "kit/screen_window.h"
+#include "kit/video_state.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr uint16_t GLYPH_BYTES = FONT_BUFFER_SIZE - 4;
+
+int32_t ConvertColour(int32_t colour) {
+    if (colour == -1) return -1;
+    uint32_t v = static_cast<uint32_t>(colour);
+    uint32_t red = (v >> 16) & 0xFF, green = (v >> 8) & 0xFF, blue = v & 0xFF;
+    switch (videoState.modeInfo.bitsPerPixel) {
+        case 15: return static_cast<int32_t>((red & 31) * 1024 + (green & 31) * 32 + (blue & 31));
+        case 16: return static_cast<int32_t>((red & 31) * 2048 + (green & 63) * 32 + (blue & 31));
+        default: return colour;
+    }
+}
+
+// Row r of the glyph of code; rows that would lie past the font buffer are clear.
+uint8_t GlyphRow(uint8_t code, uint16_t row) {
+    const CurrentFontState& font = videoState.currentFont;
+    uint32_t index = uint32_t(code) * font.cellHeight + row;
+    if (font.localGlyphs != nullptr) return index < GLYPH_BYTES ? font.localGlyphs[index] : 0;
+    uint8_t byte = 0;
+    pc::farRead(font.glyphSegment, static_cast<uint16_t>(font.glyphOffset + index), &byte, 1);
+    return byte;
+}
+
+// The cell offsets k in [0, size) whose screen coordinate pen + k (16-bit
+// wrap) lies in [low, high): at most two runs. Cells of up to 65535 pixels are
+// walked only where they can be seen.
+struct Runs {
+    uint32_t first[2], end[2];
+    uint8_t count;
+};
+
+Runs VisibleRuns(int16_t pen, uint16_t size, int16_t low, int16_t high) {
+    Runs runs = {};
+    if (high <= low) return runs;
+    uint32_t start = static_cast<uint16_t>(low - pen);
+    uint32_t stop = start + static_cast<uint32_t>(high - low);
+    if (stop > 0x10000u) {  // the visible band wraps past offset 65535 to 0
+        uint32_t end = stop - 0x10000u;
+        if (end > size) end = size;
+        if (end > 0) runs.first[runs.count] = 0, runs.end[runs.count++] = end;
+        stop = 0x10000u;
+    }
+    if (stop > size) stop = size;
+    if (start < stop) runs.first[runs.count] = start, runs.end[runs.count++] = stop;
+    return runs;
+}
+
+void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t paper) {
+    const CurrentFontState& font = videoState.currentFont;
+    Runs rows = VisibleRuns(penY, font.cellHeight, videoState.clipTop, videoState.clipBottom);
+    Runs columns = VisibleRuns(penX, font.cellWidth, videoState.clipLeft, videoState.clipRight);
+    for (uint8_t ri = 0; ri < rows.count; ++ri) {
+        for (uint32_t r = rows.first[ri]; r < rows.end[ri]; ++r) {
+            uint8_t bits = GlyphRow(code, static_cast<uint16_t>(r));
+            int16_t y = static_cast<int16_t>(penY + r);
+            for (uint8_t ci = 0; ci < columns.count; ++ci) {
+                for (uint32_t k = columns.first[ci]; k < columns.end[ci]; ++k) {
+                    uint32_t bit = k & 15;
+                    bool set = bit < 8 && (bits & (0x80u >> bit));
+                    int32_t colour = set ? ink : paper;
+                    if (colour < 0) continue;
+                    StorePixel(static_cast<int16_t>(penX + k), y, colour);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void PrintFontText(int16_t x, int16_t y, Bytes text, int32_t colour, int32_t background) {
+    int32_t ink = ConvertColour(colour);
+    int32_t paper = ConvertColour(background);
+    int16_t penX = x;
+    for (uint16_t i = 0; i < text.len && text.at(i) != 0; ++i) {
+        DrawGlyph(penX, y, text.at(i), ink, paper);
+        penX = static_cast<int16_t>(penX + videoState.currentFont.cellWidth);
+    }
+}

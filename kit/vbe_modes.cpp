@@ -1,0 +1,102 @@
+// VBE presence test, mode probing and description, and the mode search of the mode set.
+#include "kit/fatal.h"
+#include "kit/vesa.h"
+#include "kit/video_state.h"
+#include "platform/pc.h"
+
+// The controller block keeps "ASEV" until a BIOS answers; it is never preset again.
+uint8_t vbeInfoBlock[512] = {'A', 'S', 'E', 'V'};
+
+namespace {
+
+constexpr uint16_t FIRST_PROBED_MODE = 0x100;
+constexpr uint16_t LAST_PROBED_MODE = 0x400;
+
+void ProbeMode(uint16_t mode, ModeInfoBlock& block) {
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&block);
+    for (uint16_t i = 0; i < sizeof block; ++i) bytes[i] = 0;
+    pc::Regs r = {};
+    r.ax = 0x4F01;
+    r.cx = mode;
+    pc::int10(r, &block, sizeof block);
+}
+
+bool UsableDepth(uint8_t bpp) {
+    return bpp == 4 || bpp == 8 || bpp == 15 || bpp == 16 || bpp == 24 || bpp == 32;
+}
+
+void Describe(uint16_t mode, const ModeInfoBlock& block, ModeText& text) {
+    text.clear();
+    text.putDecimal(block.xResolution);
+    text.put('x');
+    text.putDecimal(block.yResolution);
+    text.put(' ');
+    text.putDecimal(block.bitsPerPixel);
+    text.put(" Bits (");
+    text.putHex(mode);
+    text.put("h)");
+}
+
+}  // namespace
+
+int16_t VbePresent() {
+    pc::Regs r = {};
+    r.ax = 0x4F00;
+    pc::int10(r, vbeInfoBlock, sizeof vbeInfoBlock);
+    uint32_t signature = vbeInfoBlock[0] | uint32_t(vbeInfoBlock[1]) << 8 |
+                         uint32_t(vbeInfoBlock[2]) << 16 | uint32_t(vbeInfoBlock[3]) << 24;
+    return signature < 0x56455341u ? -1 : 0;
+}
+
+void DescribeMode(int16_t n, ModeText& text) {
+    if (VbePresent() == 0) FailNoVesa();
+    text.clear();
+    int16_t count = 0;
+    ModeInfoBlock block;
+    for (uint16_t mode = FIRST_PROBED_MODE; mode <= LAST_PROBED_MODE; ++mode) {
+        ProbeMode(mode, block);
+        if (!UsableDepth(block.bitsPerPixel)) continue;
+        if (count == n) {
+            Describe(mode, block, text);
+            return;
+        }
+        ++count;
+    }
+}
+
+void SetMode640x480(int16_t& bpp) { SetVesaMode(640, 480, bpp); }
+
+void SetVesaMode(int16_t width, int16_t height, int16_t& bpp) {
+    if (VbePresent() == 0) FailNoVesa();
+    uint8_t red = 0, green = 0, blue = 0;
+    switch (bpp) {
+        case 8: break;
+        case 15: red = 5; green = 5; blue = 5; break;
+        case 16: red = 5; green = 6; blue = 5; break;
+        case 24:
+        case 32: red = 8; green = 8; blue = 8; break;
+        default: bpp = -1;
+    }
+    SelectPixelDepth(bpp);
+    ModeInfoBlock block;
+    for (uint16_t mode = FIRST_PROBED_MODE; mode <= LAST_PROBED_MODE; ++mode) {
+        ProbeMode(mode, block);
+        if (block.xResolution == 0) continue;
+        if (block.xResolution != static_cast<uint16_t>(width) ||
+            block.yResolution != static_cast<uint16_t>(height) || block.bitsPerPixel != bpp)
+            continue;
+        bool matches = bpp == 8 ? block.memoryModel >= 4
+                                : block.redMaskSize == red && block.greenMaskSize == green &&
+                                      block.blueMaskSize == blue;
+        if (!matches) continue;
+        SetModeNumber(mode);
+        SelectRomFont(1);
+        return;
+    }
+    if (width == 320 && height == 200 && bpp == 8) {
+        SetModeNumber(0x13);
+        SelectRomFont(1);
+        return;
+    }
+    FailNoMode();
+}
