@@ -5,7 +5,9 @@ DOS_FLAGS := -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-
   -fno-asynchronous-unwind-tables -fno-threadsafe-statics -nostdlib -I. -Wall -Wextra -Werror
 CORE_SOURCES := $(wildcard app/*.cpp decor/*.cpp screens/*.cpp kit/*.cpp)
 
-.PHONY: deps run build test core-dos clean
+.PHONY: all deps run build test core-dos clean
+
+all: build
 
 # Each area adds its own targets (and prerequisites of test) here.
 include $(wildcard mk/*.mk)
@@ -24,7 +26,10 @@ run: build
 core-dos:
 	@mkdir -p $(BUILD)/core-dos
 	@for f in $(CORE_SOURCES); do \
-	  g++ $(DOS_FLAGS) -c $$f -o $(BUILD)/core-dos/$$(echo $$f | tr / _).o || exit 1; \
+	  o=$(BUILD)/core-dos/$$(echo $$f | tr / _).o; \
+	  g++ $(DOS_FLAGS) -c $$f -o $$o || exit 1; \
+	  if objdump -h $$o | grep -q -E 'init_array|\.ctors'; then \
+	    echo "$$f: needs a global constructor, which the DOS program does not run"; exit 1; fi; \
 	done
 	@echo "core compiles freestanding for real mode ($(words $(CORE_SOURCES)) files)"
 

@@ -21,7 +21,9 @@ bool SameBytes(Bytes a, Bytes b);
 template <uint16_t N>
 struct TextBuf {
     uint8_t data[N];
-    uint16_t len = 0;
+    uint16_t len;
+
+    constexpr TextBuf() : data{}, len(0) {}
 
     Bytes bytes() const { return Bytes(data, len); }
     void clear() { len = 0; }
