@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs the pinned @fontsource packages into DIR/node_modules (network needed once).
+# usage: install-npm-sources.sh DIR    Exits 77 when npm is missing or the install fails.
+dir=$1
+here=$(cd "$(dirname "$0")" && pwd)
+command -v npm >/dev/null 2>&1 || { echo "install-npm-sources: npm not installed" >&2; exit 77; }
+mkdir -p "$dir"
+if cmp -s "$here/package-lock.json" "$dir/package-lock.json" && [ -d "$dir/node_modules/@fontsource" ]; then
+  exit 0
+fi
+cp "$here/package.json" "$here/package-lock.json" "$dir/"
+if ! (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null 2>&1); then
+  echo "install-npm-sources: npm ci failed (offline?); the @fontsource fonts cannot be rebuilt" >&2
+  exit 77
+fi

@@ -1,0 +1,22 @@
+// Small repairs to converted fonts: split umlaut dots, hollow outlines, composed umlauts, ROM fill.
+#pragma once
+#include <array>
+
+#include "fontconv/cell_font.h"
+
+namespace fontconv {
+
+// Above a vowel, a solid run of ink where the base letter has none becomes its two end pixels.
+void splitUmlautDots(CellFont& font);
+
+// Each present glyph becomes the ring of pixels around its strokes (3x3 dilation minus ink).
+void makeHollow(CellFont& font);
+
+// Missing umlauts are built from their base letter with two dots on row 0.
+void composeUmlauts(CellFont& font);
+
+// Codes without a glyph, and the codes in `force`, are copied from `rom`, moved so both
+// baselines meet. Box and block glyphs (B0h-DFh) repeat their edge rows to fill a taller cell.
+void fillFromRom(CellFont& font, const CellFont& rom, int baseline, const std::array<bool, 256>& force);
+
+}  // namespace fontconv

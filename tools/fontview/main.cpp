@@ -1,0 +1,101 @@
+// pixmora-fontview: draws a .fnt file (glyph grid or sample text) or the sheet of screen fonts to PNG.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fontconv/cell_font.h"
+#include "fontconv/cp437_table.h"
+#include "fontconv/source_font.h"
+#include "fontview/png_canvas.h"
+
+namespace {
+
+using fontconv::CellFont;
+using fontview::Canvas;
+using fontview::Rgb;
+
+const char kUsage[] =
+    "usage: pixmora-fontview FONT.fnt -o OUT.png [--scale N] [--text TEXT]...\n"
+    "       pixmora-fontview --sheet FONTDIR -o OUT.png [--scale N]\n"
+    "Without --text all 256 glyphs are drawn as a 16x16 grid; TEXT is UTF-8, drawn as CP437.\n"
+    "--sheet draws the sixteen screen fonts, each writing its own file name.\n";
+
+// The screen fonts in the order of the program's font list (entry 16, childmk, is never shown).
+const char* const kScreenFonts[] = {"child", "computer", "courier", "future", "hollow", "horror",
+                                    "HylasMK", "Italic", "LCDmk", "Medieval", "OldEng", "Roman",
+                                    "Script", "Square", "lcd8x8", "HylasSch"};
+
+constexpr Rgb kPaper{255, 255, 255}, kInk{0, 0, 0}, kGrid{200, 200, 220};
+constexpr Rgb kWindow{40, 56, 96}, kWhite{255, 255, 255};
+
+CellFont loadFnt(const std::string& path) { return fontconv::decodeFnt(fontconv::readFile(path), path); }
+
+Canvas glyphGrid(const CellFont& font) {
+  const int w = font.cellWidth + 1, h = font.cellHeight + 1;
+  Canvas c(16 * w + 1, 16 * h + 1, kGrid);
+  for (int code = 0; code < 256; ++code) {
+    int x = 1 + code % 16 * w, y = 1 + code / 16 * h;
+    c.fillRect(x, y, font.cellWidth, font.cellHeight, kPaper);
+    c.drawText(font, x, y, {static_cast<uint8_t>(code)}, kInk);
+  }
+  return c;
+}
+
+Canvas sampleText(const CellFont& font, const std::vector<std::string>& lines) {
+  size_t longest = 0;
+  std::vector<std::vector<uint8_t>> codes;
+  for (const std::string& line : lines) {
+    codes.push_back(fontconv::utf8ToCp437(line.c_str()));
+    longest = std::max(longest, codes.back().size());
+  }
+  const int pad = 4;
+  Canvas c(static_cast<int>(longest) * font.cellWidth + 2 * pad,
+           static_cast<int>(codes.size()) * (font.cellHeight + 2) + 2 * pad, kPaper);
+  for (size_t i = 0; i < codes.size(); ++i)
+    c.drawText(font, pad, pad + static_cast<int>(i) * (font.cellHeight + 2), codes[i], kInk);
+  return c;
+}
+
+// Laid out like the program's font screen: 17 pixel line step, 14 pixels from the left.
+Canvas screenFontSheet(const std::string& dir) {
+  Canvas c(240, 16 * 17 + 20, kWindow);
+  for (int i = 0; i < 16; ++i) {
+    std::string name = std::string("fonts\\") + kScreenFonts[i] + ".fnt";
+    CellFont font = loadFnt(dir + "/" + kScreenFonts[i] + ".fnt");
+    c.drawText(font, 14, 10 + 17 * i, std::vector<uint8_t>(name.begin(), name.end()), kWhite);
+  }
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input, output, sheetDir;
+  std::vector<std::string> lines;
+  int scale = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (a == "-o" && hasValue) output = argv[++i];
+    else if (a == "--scale" && hasValue) scale = std::atoi(argv[++i]);
+    else if (a == "--text" && hasValue) lines.push_back(argv[++i]);
+    else if (a == "--sheet" && hasValue) sheetDir = argv[++i];
+    else if (a == "-h" || a == "--help") { std::fputs(kUsage, stdout); return 0; }
+    else if (a[0] != '-' && input.empty()) input = a;
+    else { std::fprintf(stderr, "pixmora-fontview: bad argument %s\n%s", a.c_str(), kUsage); return 2; }
+  }
+  if (output.empty() || (input.empty() == sheetDir.empty()) || scale < 1 || scale > 16) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  try {
+    if (!sheetDir.empty()) screenFontSheet(sheetDir).writePng(output, scale);
+    else if (lines.empty()) glyphGrid(loadFnt(input)).writePng(output, scale);
+    else sampleText(loadFnt(input), lines).writePng(output, scale);
+  } catch (const fontconv::FontError& e) {
+    std::fprintf(stderr, "pixmora-fontview: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
