@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Runs PIXMORA.COM in a headless DOSBox for one named case and checks how it ended."""
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+from dataclasses import dataclass, field
+
+BMP_SIZE_640x480x8 = 54 + 1024 + 640 * 480
+
+
+@dataclass
+class Case:
+    machine: str
+    with_fonts: bool
+    status: int
+    output: str  # a regular expression the whole of OUT.TXT must match
+    min_seconds: float  # the program's own waits make the run at least this long
+    checks: list = field(default_factory=list)
+
+
+def check_photo(work):
+    """The automatic run leaves its photo of the mode list behind."""
+    path = find_file(work, "SCHIRM.BMP")
+    if path is None:
+        return "no SCHIRM.BMP written"
+    data = open(path, "rb").read()
+    if data[:2] != b"BM" or len(data) != BMP_SIZE_640x480x8:
+        return f"SCHIRM.BMP: {len(data)} bytes starting {data[:2]!r}, expected a {BMP_SIZE_640x480x8}-byte BMP"
+    # Palette entry 254 is the program's white; the mode set's default has black there.
+    white = data[54 + 4 * 254:54 + 4 * 255]
+    if white != b"\xff\xff\xff\x00":
+        return f"SCHIRM.BMP: palette entry 254 is {white.hex()}, expected ffffff00 (DAC read-back)"
+    return None
+
+
+def check_free_stack(work):
+    """The stack-report build writes the stack bytes it never touched."""
+    path = find_file(work, "STACK.TXT")
+    if path is None:
+        return "no STACK.TXT written"
+    free = int(open(path).read())
+    print(f"free stack: {free} bytes")
+    if free < MIN_FREE_STACK:
+        return f"only {free} bytes of the stack were never used (at least {MIN_FREE_STACK} expected)"
+    return None
+
+
+MIN_FREE_STACK = 4096
+
+CASES = {
+    #                 machine    fonts  status output                                         seconds
+    "auto_run": Case("svga_s3", True, 0, r"", 85, [check_photo]),
+    "free_stack": Case("svga_s3", True, 0, r"", 85, [check_free_stack]),
+    "no_vesa": Case("vgaonly", True, 1, r"VESA not supported\r\n", 14),
+    "no_fonts": Case("svga_s3", False, 3, r"Pfad nicht gefunden: fonts\\\w+\.fnt\r\n", 0),
+}
+
+# Longest run allowed before DOSBox is killed: the automatic run takes about 95 s.
+DOSBOX_LIMIT_SECONDS = 240
+
+# The status comes back through "if errorlevel N" (N or higher), highest last.
+RUN_BAT = "\r\n".join(
+    ["@echo off", "PIXMORA > OUT.TXT", "set S=0"]
+    + [f"if errorlevel {n} set S={n}" for n in range(1, 256)]
+    + ["echo %S% >STATUS.TXT", ""]
+)
+
+
+def find_file(work, name):
+    for entry in os.listdir(work):
+        if entry.upper() == name:
+            return os.path.join(work, entry)
+    return None
+
+
+def dosbox_conf(machine, drive):
+    return f"""[sdl]
+output=surface
+[dosbox]
+machine={machine}
+[cpu]
+core=normal
+cycles=max
+[mixer]
+nosound=true
+[autoexec]
+mount c "{drive}"
+c:
+call RUN.BAT
+exit
+"""
+
+
+def prepare(case, work, com, fonts):
+    shutil.rmtree(work, ignore_errors=True)
+    drive = os.path.join(work, "c")
+    os.makedirs(drive)
+    shutil.copy(com, os.path.join(drive, "PIXMORA.COM"))
+    if case.with_fonts:
+        # Until the converted fonts exist, an empty folder still is a fonts folder.
+        if os.path.isdir(fonts):
+            shutil.copytree(fonts, os.path.join(drive, "fonts"))
+        else:
+            os.makedirs(os.path.join(drive, "fonts"))
+    with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
+        f.write(RUN_BAT)
+    with open(os.path.join(work, "run.conf"), "w") as f:
+        f.write(dosbox_conf(case.machine, drive))
+    return drive
+
+
+def run_dosbox(work):
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work)
+    with open(os.path.join(work, "dosbox.log"), "w") as log:
+        proc = subprocess.Popen(
+            ["dosbox", "-conf", os.path.join(work, "run.conf"), "-noconsole"],
+            cwd=work, env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+            start_new_session=True)
+        start = time.monotonic()
+        try:
+            proc.wait(timeout=DOSBOX_LIMIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+            return None
+        return time.monotonic() - start
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--com", required=True, help="the PIXMORA.COM to run")
+    parser.add_argument("--fonts", required=True, help="the fonts folder copied next to it")
+    parser.add_argument("--work", required=True, help="a directory of this case's own")
+    args = parser.parse_args()
+    case = CASES[args.case]
+
+    drive = prepare(case, args.work, args.com, args.fonts)
+    seconds = run_dosbox(args.work)
+    if seconds is None:
+        print(f"DOSBox still running after {DOSBOX_LIMIT_SECONDS} s: killed (see {args.work})")
+        return 1
+
+    problems = []
+    status_file = find_file(drive, "STATUS.TXT")
+    if status_file is None:
+        problems.append("RUN.BAT did not finish (no STATUS.TXT)")
+    else:
+        status = int(open(status_file).read())
+        if status != case.status:
+            problems.append(f"exit status {status}, expected {case.status}")
+    out_file = find_file(drive, "OUT.TXT")
+    output = open(out_file, "rb").read().decode("cp437") if out_file else ""
+    if not re.fullmatch(case.output, output):
+        problems.append(f"output {output!r} does not match {case.output!r}")
+    if seconds < case.min_seconds:
+        problems.append(f"ended after {seconds:.1f} s, the program's waits take at least {case.min_seconds} s")
+    problems += [p for p in (check(drive) for check in case.checks) if p]
+
+    print(f"{args.case}: {case.machine}, ended after {seconds:.1f} s")
+    for p in problems:
+        print(f"FAIL: {p}")
+    if problems:
+        print(f"files kept in {args.work}")
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
