@@ -1,0 +1,134 @@
+// The drawing operations on tiny screens, checked as pictures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "kit/draw.h"
+#include "kit/vesa.h"
+#include "tests/support/core_reset.h"
+
+using testing_support::Picture;
+using testing_support::PixelAt;
+using testing_support::TinyScreen;
+
+TEST(DrawLine, BresenhamOnBothDrivingAxesAndTheEqualCase) {
+    struct Case {
+        int16_t x1, y1, x2, y2;
+        const char* picture;
+    } cases[] = {
+        {0, 0, 7, 2, "##......\n..####..\n......##\n"},  // x drives
+        {0, 0, 2, 2, "#.......\n.#......\n..#.....\n"},  // equal: y drives, both step
+        {7, 2, 0, 0, "##......\n..####..\n......##\n"},  // reversed end points
+        {1, 0, 2, 2, ".#......\n..#.....\n..#.....\n"},  // y drives
+    };
+    for (const Case& c : cases) {
+        TinyScreen(8, 3);
+        DrawLine(c.x1, c.y1, c.x2, c.y2, 1, -1);
+        EXPECT_EQ(Picture(8, 3), c.picture) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+    }
+}
+
+TEST(DrawLine, PatternBitsAreUsedUpByClippedPoints) {
+    TinyScreen(16, 1);
+    // Points x = -4..-1 are dropped but use bits 15..12; 0x0F0F then sets x = 0..3 and 8..11.
+    DrawLine(-4, 0, 15, 0, 1, 0x0F0F);
+    EXPECT_EQ(Picture(16, 1), "####....####....\n");
+    TinyScreen(16, 1);
+    DrawLine(0, 0, 15, 0, 1, 0x00FF);
+    EXPECT_EQ(Picture(16, 1), "........########\n");
+}
+
+TEST(DrawLine, PatternRestartsEvery16Points) {
+    TinyScreen(20, 1);
+    DrawLine(0, 0, 19, 0, 1, static_cast<int16_t>(0x8001));
+    EXPECT_EQ(Picture(20, 1), "#..............##...\n");
+}
+
+TEST(DrawBox, ReversedCornersAndDegenerateBoxes) {
+    struct Case {
+        int16_t x1, y1, x2, y2;
+        const char* picture;
+    } cases[] = {
+        {4, 3, 1, 0, ".####.\n.#..#.\n.#..#.\n.####.\n"},
+        {1, 1, 4, 1, "......\n.####.\n......\n......\n"},  // one row
+        {2, 0, 2, 3, "..#...\n..#...\n..#...\n..#...\n"},  // one column
+        {3, 2, 3, 2, "......\n......\n...#..\n......\n"},  // one point
+        {-2, -1, 3, 9, "...#..\n...#..\n...#..\n...#..\n"},  // only the right side shows
+    };
+    for (const Case& c : cases) {
+        TinyScreen(6, 4);
+        DrawBox(c.x1, c.y1, c.x2, c.y2, 1);
+        EXPECT_EQ(Picture(6, 4), c.picture);
+    }
+}
+
+TEST(FillBox, CornersInEitherOrderClippedToTheScreen) {
+    TinyScreen(6, 4);
+    FillBox(8, 2, 3, -5, 2);
+    EXPECT_EQ(Picture(6, 4), "...222\n...222\n...222\n......\n");
+}
+
+TEST(FillCircle, RadiiZeroToTwo) {
+    struct Case {
+        int16_t radius;
+        const char* picture;
+    } cases[] = {
+        {0, ".......\n.......\n.......\n.......\n.......\n"},
+        {-3, ".......\n.......\n.......\n.......\n.......\n"},
+        {1, ".......\n..###..\n..###..\n..###..\n.......\n"},
+        {2, "..###..\n.#####.\n.#####.\n.#####.\n..###..\n"},
+    };
+    for (const Case& c : cases) {
+        TinyScreen(7, 5);
+        FillCircle(3, 2, c.radius, 1);
+        EXPECT_EQ(Picture(7, 5), c.picture) << "radius " << c.radius;
+    }
+}
+
+TEST(PutPixel, DropsPointsOutsideTheScreenAndUsesTheLowByte) {
+    TinyScreen(4, 2);
+    PutPixel(-1, 0, 1);
+    PutPixel(4, 0, 1);
+    PutPixel(0, 2, 1);
+    PutPixel(3, 1, 0x1202);
+    EXPECT_EQ(Picture(4, 2), "....\n...2\n");
+}
+
+TEST(ReadPixelRow, BoundedByTheScreen) {
+    TinyScreen(6, 2);
+    for (int16_t x = 0; x < 6; ++x) PutPixel(x, 0, 10 + x);
+    uint8_t buffer[10];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    ReadPixelRow(0, 8, -2, buffer);  // columns -2..8: two untouched, six pixels, then stop
+    const uint8_t expected[10] = {0xEE, 0xEE, 10, 11, 12, 13, 14, 15, 0xEE, 0xEE};
+    EXPECT_EQ(0, std::memcmp(buffer, expected, sizeof buffer));
+    std::memset(buffer, 0xEE, sizeof buffer);
+    ReadPixelRow(2, 0, 5, buffer);
+    ReadPixelRow(-1, 0, 5, buffer);
+    EXPECT_EQ(buffer[0], 0xEE);
+}
+
+// Row 102 of 640 x 480 x 8 starts at 65280: 256 pixels in bank 0, 384 in bank 1.
+TEST(Banks, SpanAcrossABankBoundaryIsTheSameUnderEveryGranularity) {
+    for (uint16_t granularity : {64, 16, 4}) {
+        testing_support::FreshMachine(testing_support::TinyCard(640, 480, granularity));
+        SetModeNumber(0x101);
+        FillBox(250, 101, 270, 103, 7);
+        DrawLine(0, 102, 639, 102, 9, 0x00FF);
+        for (uint16_t x = 0; x < 640; ++x) {
+            uint8_t expected = (x & 15) >= 8 ? 9 : (x >= 250 && x <= 270) ? 7 : 0;
+            ASSERT_EQ(PixelAt(x, 102), expected) << "granularity " << granularity << " x " << x;
+        }
+        EXPECT_EQ(PixelAt(249, 101), 0);
+        EXPECT_EQ(PixelAt(250, 101), 7);
+        EXPECT_EQ(PixelAt(270, 103), 7);
+    }
+}
+
+TEST(SetPaletteEntry, WritesTheLowBytesToTheDac) {
+    TinyScreen(4, 4);
+    SetPaletteEntry(0x121, 255, 240, 0x10A);
+    EXPECT_EQ(vpc::dacComponent(0x21, 0), 63);
+    EXPECT_EQ(vpc::dacComponent(0x21, 1), 48);
+    EXPECT_EQ(vpc::dacComponent(0x21, 2), 10);
+}

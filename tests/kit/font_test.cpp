@@ -1,0 +1,210 @@
+// Font files and the text renderer: tiny fonts written by the test, edge cases of the format.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/draw.h"
+#include "kit/font.h"
+#include "kit/vesa.h"
+#include "kit/video_state.h"
+#include "tests/support/core_reset.h"
+
+namespace fs = std::filesystem;
+using testing_support::Picture;
+using testing_support::PixelAt;
+
+namespace {
+
+// A font of the given cell with every glyph row set to rowByte, except the
+// glyphs given in special (code -> row bytes).
+std::vector<uint8_t> MakeFont(uint16_t width, uint16_t height, uint8_t rowByte, size_t glyphs = 256) {
+    std::vector<uint8_t> f = {uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8)};
+    f.resize(4 + glyphs * height, rowByte);
+    return f;
+}
+
+void SetGlyph(std::vector<uint8_t>& font, uint8_t code, std::vector<uint8_t> rows) {
+    uint16_t height = uint16_t(font[2] | font[3] << 8);
+    for (size_t r = 0; r < rows.size(); ++r) font[4 + size_t(code) * height + r] = rows[r];
+}
+
+struct FontScreen {
+    std::string dir = testing_support::ScratchDir();
+
+    FontScreen(uint16_t width, uint16_t height, bool withFontsDir = true) {
+        if (withFontsDir) fs::create_directories(fs::path(dir) / "fonts");
+        vpc::Options options;
+        options.dosDir = dir;
+        testing_support::FreshMachine(testing_support::TinyCard(width, height), options);
+        SetModeNumber(0x101);
+    }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(fs::path(dir) / "fonts" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+};
+
+Bytes B(const std::string& s) { return Bytes(reinterpret_cast<const uint8_t*>(s.data()), uint16_t(s.size())); }
+
+template <typename F>
+int ExitStatusOf(F f) {
+    try {
+        f();
+    } catch (const vpc::ProgramExit& e) {
+        return e.status;
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST(LoadFont, AFull8x16FontDrawsTwoCells) {
+    FontScreen screen(32, 40);
+    std::vector<uint8_t> font = MakeFont(8, 16, 0);
+    SetGlyph(font, 'A', std::vector<uint8_t>(16, 0xFF));
+    SetGlyph(font, 'B', std::vector<uint8_t>(16, 0x81));
+    screen.write("t.fnt", font);
+    LoadFont("fonts\\t.fnt");
+    EXPECT_EQ(videoState.currentFont.cellWidth, 8);
+    EXPECT_EQ(videoState.currentFont.cellHeight, 16);
+    PrintFontText(10, 20, "AB", 3, -1);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 32; ++x) {
+            bool inA = x >= 10 && x <= 17 && y >= 20 && y <= 35;
+            bool inB = (x == 18 || x == 25) && y >= 20 && y <= 35;
+            ASSERT_EQ(PixelAt(x, y), inA || inB ? 3 : 0) << x << "," << y;
+        }
+}
+
+TEST(PrintFontText, CellShapesAndCodes) {
+    struct Case {
+        const char* name;
+        uint16_t cellWidth, cellHeight;
+        std::string text;
+        int32_t background;
+        const char* picture;
+    } cases[] = {
+        // Columns 8 and 9 of a 10-wide cell are background; the pen advances 10.
+        {"wide cell", 10, 1, "AA", 2, "#222222#22#222222#22\n"},
+        {"wide cell transparent", 10, 1, "AA", -1, "#......#..#......#..\n"},
+        {"a zero byte ends the text", 10, 1, std::string("A\0A", 3), -1, "#......#............\n"},
+        {"code 81h is its own glyph", 10, 1, "\x81", -1, "########............\n"},
+        {"narrow cells use the leftmost bits", 4, 1, "AAAAA", -1, "#...#...#...#...#...\n"},
+    };
+    for (const Case& c : cases) {
+        FontScreen screen(20, 1);
+        std::vector<uint8_t> font = MakeFont(c.cellWidth, c.cellHeight, 0);
+        SetGlyph(font, 'A', {0x81});
+        SetGlyph(font, 0x81, {0xFF});
+        screen.write("t.fnt", font);
+        LoadFont("fonts\\t.fnt");
+        PrintFontText(0, 0, B(c.text), 1, c.background);
+        EXPECT_EQ(Picture(20, 1), c.picture) << c.name;
+    }
+}
+
+TEST(PrintFontText, CellsWiderThan16RepeatThePattern) {
+    FontScreen screen(40, 1);
+    std::vector<uint8_t> font = MakeFont(40, 1, 0);
+    SetGlyph(font, 'A', {0xC0});
+    screen.write("t.fnt", font);
+    LoadFont("fonts\\t.fnt");
+    PrintFontText(0, 0, "A", 1, -1);
+    EXPECT_EQ(Picture(40, 1), "##..............##..............##......\n");
+}
+
+TEST(PrintFontText, ClippedAtEveryEdge) {
+    FontScreen screen(12, 4);
+    std::vector<uint8_t> font = MakeFont(4, 2, 0xF0);
+    screen.write("t.fnt", font);
+    LoadFont("fonts\\t.fnt");
+    PrintFontText(-2, -1, "AAAAA", 1, -1);  // runs past the right edge too
+    PrintFontText(9, 3, "A", 2, -1);
+    EXPECT_EQ(Picture(12, 4), "############\n............\n............\n.........222\n");
+}
+
+TEST(LoadFont, AMissingFileKeepsThePreviousFontAndIsLeftBehindEmpty) {
+    FontScreen screen(8, 1);
+    SelectRomFont(1);  // as the mode set leaves it
+    EXPECT_EQ(videoState.currentFont.cellHeight, 16);
+
+    LoadFont("fonts\\missing.fnt");  // before any file font: all zero, draws nothing
+    EXPECT_EQ(videoState.currentFont.cellWidth, 0);
+    EXPECT_EQ(videoState.currentFont.cellHeight, 0);
+    FillBox(0, 0, 7, 0, 0);
+    PrintFontText(0, 0, "AAAA", 1, -1);
+    EXPECT_EQ(Picture(8, 1), "........\n");
+    EXPECT_EQ(fs::file_size(fs::path(screen.dir) / "fonts" / "missing.fnt"), 0u);
+
+    std::vector<uint8_t> font = MakeFont(8, 1, 0);
+    SetGlyph(font, 'A', {0xAA});
+    screen.write("t.fnt", font);
+    LoadFont("fonts\\t.fnt");
+    LoadFont("fonts\\other.fnt");
+    PrintFontText(0, 0, "A", 1, -1);
+    EXPECT_EQ(Picture(8, 1), "#.#.#.#.\n");
+    EXPECT_TRUE(fs::exists(fs::path(screen.dir) / "fonts" / "other.fnt"));
+}
+
+TEST(LoadFont, AShortFileReplacesOnlyTheStartOfTheBuffer) {
+    FontScreen screen(8, 16);
+    screen.write("big.fnt", MakeFont(8, 16, 0xFF));
+    std::vector<uint8_t> small = MakeFont(8, 8, 0x0F);
+    ASSERT_EQ(small.size(), 2052u);
+    screen.write("small.fnt", small);
+    LoadFont("fonts\\big.fnt");
+    LoadFont("fonts\\small.fnt");
+    EXPECT_EQ(videoState.currentFont.cellHeight, 8);
+    EXPECT_EQ(FontBuffer[2051], 0x0F);
+    EXPECT_EQ(FontBuffer[2052], 0xFF);  // still the earlier font's byte
+    PrintFontText(0, 0, "\xFF", 1, -1);  // code 255 still comes from the new file
+    EXPECT_EQ(PixelAt(3, 7), 0);
+    EXPECT_EQ(PixelAt(4, 7), 1);
+}
+
+TEST(PrintFontText, GlyphRowsPastTheBufferAreClear) {
+    FontScreen screen(8, 20);
+    screen.write("tall.fnt", MakeFont(8, 20, 0xFF, 205));  // 4,104 bytes; 4,100 are read
+    LoadFont("fonts\\tall.fnt");
+    PrintFontText(0, 0, "\xCC", 1, -1);  // code 204: rows 0..15 in the buffer, 16..19 past it
+    EXPECT_EQ(PixelAt(0, 15), 1);
+    EXPECT_EQ(PixelAt(0, 16), 0);
+    FillBox(0, 0, 7, 19, 0);
+    PrintFontText(0, 0, "\xFF", 1, -1);  // wholly past the buffer
+    EXPECT_EQ(Picture(8, 1), "........\n");
+}
+
+// Cells of 65535 pixels: only what can be seen is visited, with the plain
+// loop's result. Character i starts at x = -i (16-bit wrap of i * 65535).
+TEST(PrintFontText, AbsurdCellsFinishWithThePlainResult) {
+    FontScreen screen(20, 2);
+    std::vector<uint8_t> wide = MakeFont(65535, 1, 0x80, 2);
+    screen.write("wide.fnt", wide);
+    LoadFont("fonts\\wide.fnt");
+    PrintFontText(0, 0, B(std::string(200, '\x01')), 1, 2);
+    // The last character starts at x = -199; its column k = x + 199 is set when k % 16 == 0.
+    EXPECT_EQ(Picture(20, 1), "222222222#2222222222\n");
+
+    screen.write("tall.fnt", MakeFont(8, 65535, 0xFF, 1));
+    LoadFont("fonts\\tall.fnt");
+    PrintFontText(0, 0, B(std::string(200, '\x01')), 3, 4);  // glyph 1 lies past the buffer: clear
+    EXPECT_EQ(Picture(20, 2), "44444444444444444444\n44444444444444444444\n");
+}
+
+TEST(LoadFont, AnUnopenableFileEndsTheProgram) {
+    {
+        FontScreen screen(8, 8, false);  // no fonts directory
+        EXPECT_EQ(ExitStatusOf([] { LoadFont("fonts\\child.fnt"); }), 3);
+        EXPECT_EQ(vpc::textOutput(), "Pfad nicht gefunden: fonts\\child.fnt\r\n");
+        EXPECT_EQ(vpc::textColumns(), 80);
+    }
+    {
+        FontScreen screen(8, 8);
+        vpc::setReadOnlyDirectory(true);
+        EXPECT_EQ(ExitStatusOf([] { LoadFont("fonts\\child.fnt"); }), 3);
+        EXPECT_EQ(vpc::textOutput(), "Zugriff nicht gestattet: fonts\\child.fnt\r\n");
+    }
+}

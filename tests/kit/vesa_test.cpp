@@ -1,0 +1,173 @@
+// VBE probing, the mode set and the bank window against small card profiles.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/draw.h"
+#include "kit/vesa.h"
+#include "kit/video_state.h"
+#include "tests/support/core_reset.h"
+
+using testing_support::FreshMachine;
+using vpc::ModeRow;
+
+namespace {
+
+std::string Describe(int16_t n) {
+    ModeText text;
+    DescribeMode(n, text);
+    return std::string(text.bytes().data, text.len);
+}
+
+// Runs f, which must end the program; returns the exit status.
+template <typename F>
+int ExitStatusOf(F f) {
+    try {
+        f();
+    } catch (const vpc::ProgramExit& e) {
+        return e.status;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return -1;
+}
+
+}  // namespace
+
+TEST(DescribeMode, CountsOnlyUsableDepths) {
+    FreshMachine(vpc::cardFromModes({
+        {0x100, 640, 400, 8, 4, 0, 0, 0, 0},
+        {0x102, 800, 600, 4, 3, 0, 0, 0, 0},
+        {0x150, 320, 200, 1, 0, 0, 0, 0, 0},
+        {0x151, 320, 200, 2, 0, 0, 0, 0, 0},
+        {0x3FF, 1024, 768, 32, 6, 0, 0, 0, 0},
+        {0x400, 640, 480, 15, 6, 0, 0, 0, 0},
+    }));
+    EXPECT_EQ(Describe(0), "640x400 8 Bits (100h)");
+    EXPECT_EQ(Describe(1), "800x600 4 Bits (102h)");
+    EXPECT_EQ(Describe(2), "1024x768 32 Bits (3FFh)");
+    EXPECT_EQ(Describe(3), "640x480 15 Bits (400h)");
+    EXPECT_EQ(Describe(4), "");
+    EXPECT_EQ(Describe(-1), "");
+    EXPECT_EQ(Describe(32767), "");
+}
+
+TEST(DescribeMode, WithoutVbeEndsWithTheMessage) {
+    FreshMachine(vpc::cardNoVbe());
+    EXPECT_EQ(ExitStatusOf([] { Describe(0); }), 1);
+    EXPECT_EQ(vpc::textOutput(), "VESA not supported\r\n");
+    EXPECT_EQ(vpc::textColumns(), 80);
+}
+
+TEST(SetVesaMode, PassesOverAPlanarModeAndSetsTheNextMatch) {
+    FreshMachine(vpc::cardFromModes({
+        {0x101, 640, 480, 8, 3, 0, 0, 0, 0},
+        {0x130, 640, 480, 8, 4, 0, 16, 0, 0},
+    }));
+    int16_t bpp = 8;
+    SetMode640x480(bpp);
+    EXPECT_EQ(vpc::currentMode(), 0x130);
+    EXPECT_EQ(ScreenWidth(), 640);
+    EXPECT_EQ(videoState.clipRight, 640);
+    EXPECT_EQ(videoState.clipBottom, 480);
+    EXPECT_EQ(videoState.bankShift, 2);
+    EXPECT_EQ(videoState.currentFont.cellHeight, 16);
+    EXPECT_EQ(vpc::mouseEventMask(), 0x7F);
+    EXPECT_EQ(vpc::mouseColumns().max, 640);
+    EXPECT_EQ(vpc::mouseRows().max, 480);
+}
+
+TEST(SetVesaMode, FallsBackToMode13hFor320x200) {
+    FreshMachine(vpc::cardFromModes({{0x101, 640, 480, 8, 4, 0, 0, 0, 0}}));
+    int16_t bpp = 8;
+    SetVesaMode(320, 200, bpp);
+    EXPECT_EQ(vpc::currentMode(), 0x13);
+    EXPECT_EQ(ScreenWidth(), 320);
+    EXPECT_EQ(ScreenHeight(), 200);
+    EXPECT_EQ(BytesPerLine(), 320);
+    EXPECT_EQ(videoState.modeInfo.bitsPerPixel, 8);
+}
+
+TEST(SetVesaMode, UnknownDepthIsReplacedAndEndsWithModeNotFound) {
+    FreshMachine(vpc::defaultCard());
+    int16_t bpp = 12;
+    EXPECT_EQ(ExitStatusOf([&] { SetVesaMode(640, 480, bpp); }), 2);
+    EXPECT_EQ(bpp, -1);
+    EXPECT_EQ(vpc::textOutput(), "VESA: Mode not found\r\n");
+}
+
+TEST(SetVesaMode, OtherDepthsMatchOnMaskSizes) {
+    FreshMachine(vpc::defaultCard());
+    int16_t bpp = 16;
+    SetVesaMode(640, 480, bpp);
+    EXPECT_EQ(videoState.modeInfo.bitsPerPixel, 16);
+    EXPECT_EQ(videoState.modeInfo.greenMaskSize, 6);
+    EXPECT_EQ(PixelDepthIndex(), 2);
+    EXPECT_EQ(videoState.bytesPerPixel, 2);
+}
+
+TEST(SetModeNumber, TheCurrentModeKeepsTheScreen) {
+    FreshMachine(testing_support::TinyCard(16, 4));
+    SetModeNumber(0x101);
+    FillBox(0, 0, 15, 3, 5);
+    SetModeNumber(0x101);
+    EXPECT_EQ(testing_support::PixelAt(3, 3), 5);
+}
+
+TEST(SetBank, GranularityGivesTheShiftAndTheCacheSavesCalls) {
+    struct Case {
+        uint16_t granularityKb, shift;
+    } cases[] = {{64, 0}, {32, 1}, {16, 2}, {8, 3}, {4, 4}, {2, 5}, {1, 6},
+                 // no halving reaches these: addressed as 64 KB
+                 {0, 0}, {3, 0}, {128, 0}};
+    for (const Case& c : cases) {
+        vpc::Card card = testing_support::TinyCard(640, 480);
+        card.modes[0].info[4] = static_cast<uint8_t>(c.granularityKb);  // WinGranularity, as stored
+        card.modes[0].info[5] = static_cast<uint8_t>(c.granularityKb >> 8);
+        FreshMachine(card);
+        SetModeNumber(0x101);
+        EXPECT_EQ(videoState.bankShift, c.shift) << "granularity " << c.granularityKb;
+    }
+    FreshMachine(testing_support::TinyCard(640, 480, 4));
+    SetModeNumber(0x101);
+    int before = vpc::bankCallCount();
+    SetBank(1);
+    EXPECT_EQ(videoState.currentBank, 16);
+    EXPECT_EQ(vpc::windowOffset(), 0x10000u);
+    EXPECT_EQ(vpc::bankCallCount(), before + 2);  // window A, then B
+    SetBank(1);
+    EXPECT_EQ(vpc::bankCallCount(), before + 2);
+}
+
+TEST(SelectPixelDepth, UnknownDepthChangesNothing) {
+    FreshMachine(vpc::defaultCard());
+    SelectPixelDepth(24);
+    EXPECT_EQ(PixelDepthIndex(), 4);
+    EXPECT_EQ(videoState.pixelShift, 1);
+    EXPECT_EQ(videoState.bytesPerPixel, 3);
+    SelectPixelDepth(12);
+    EXPECT_EQ(PixelDepthIndex(), 4);
+}
+
+TEST(SelectRomFont, PointsAtTheBiosCharacterSets) {
+    FreshMachine(vpc::defaultCard());
+    for (uint16_t kind : {0, 1, 2}) {
+        SelectRomFont(kind);
+        EXPECT_EQ(videoState.currentFont.cellWidth, 8);
+        EXPECT_EQ(videoState.currentFont.cellHeight, kind == 0 ? 8 : kind == 1 ? 16 : 14);
+        EXPECT_EQ(videoState.currentFont.localGlyphs, nullptr);
+    }
+    CurrentFontState before = videoState.currentFont;
+    SelectRomFont(3);
+    EXPECT_EQ(videoState.currentFont.glyphOffset, before.glyphOffset);
+    EXPECT_EQ(videoState.currentFont.cellHeight, before.cellHeight);
+}
+
+TEST(RestoreTextMode, EndsIn80ColumnsWithTheMouseHandlerRemoved) {
+    FreshMachine(vpc::defaultCard());
+    int16_t bpp = 8;
+    SetMode640x480(bpp);
+    RestoreTextMode();
+    EXPECT_EQ(vpc::textColumns(), 80);
+    EXPECT_EQ(vpc::mouseEventMask(), 0);
+}
+
