@@ -1,0 +1,184 @@
+// Card profile files: the built-in names, the text format and the binary capture of a real card.
+//
+// Text format (docs/card-format.md has the full description):
+//   pixmora-card 1
+//   # a comment; blank lines are skipped, "#" starts a comment anywhere
+//   version 2.0          VBE version 1.2, 2.0 or 3.0 (default 2.0)
+//   memory 4096          video memory in KB, a multiple of 64 (default 4096)
+//   oem Some Card        OEM string, at most 31 characters
+//   mode 101 640 480 8 model=4 attributes=1B granularity=64 window=64 pitch=640
+// A mode line gives the mode number (hex), width, height and bits per pixel,
+// then optional fields; mode numbers and attributes are hexadecimal, all
+// else decimal. Modes ascend without repeats and must fit the memory.
+//
+// Capture format: the 512-byte controller block ("VESA" at 0), then for each
+// answered mode, ascending without repeats, a u16 LE mode number and its
+// 256-byte ModeInfoBlock: 512 + 258 k bytes.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/host/card_profiles.h"
+#include "platform/host/machine.h"
+#include "platform/host/vbe_layout.h"
+
+namespace vpc {
+
+namespace {
+
+constexpr size_t kCaptureEntry = 2 + vbe::kModeInfoSize;
+constexpr size_t kLargestCapture = vbe::kControllerSize + kCaptureEntry * 0x4000;
+constexpr const char* kTextMagic = "pixmora-card";
+
+std::string hex(uint32_t v) {
+    std::ostringstream s;
+    s << std::hex << std::uppercase << v << "h";
+    return s.str();
+}
+
+[[noreturn]] void fail(const std::string& file, const std::string& problem) {
+    throw CardError{"card profile " + file + ": " + problem};
+}
+
+bool parseNumber(const std::string& text, int base, uint32_t max, uint32_t& value) {
+    std::string digits = text;
+    if (base == 16 && !digits.empty() && (digits.back() == 'h' || digits.back() == 'H')) digits.pop_back();
+    if (digits.empty() || digits.size() > 8) return false;
+    size_t used = 0;
+    unsigned long v = 0;
+    try {
+        v = std::stoul(digits, &used, base);
+    } catch (...) {
+        return false;
+    }
+    if (used != digits.size() || v > max) return false;
+    value = static_cast<uint32_t>(v);
+    return true;
+}
+
+struct TextProfile {
+    uint16_t version = 0x0200;
+    uint32_t memoryKb = 4096;
+    std::string oem = "Pixmora Virtual SVGA";
+    std::vector<ModeRow> rows;
+};
+
+void parseModeLine(std::istringstream& words, TextProfile& profile, const std::string& where) {
+    std::string number, width, height, bpp;
+    words >> number >> width >> height >> bpp;
+    uint32_t n = 0, w = 0, h = 0, b = 0;
+    if (!parseNumber(number, 16, 0x3FFF, n) || n < 0x100)
+        fail(where, "mode number \"" + number + "\" is not a hexadecimal number from 100 to 3FFF");
+    if (!parseNumber(width, 10, 65535, w) || w == 0 || !parseNumber(height, 10, 65535, h) || h == 0)
+        fail(where, "mode " + hex(n) + " needs a width and height from 1 to 65535");
+    if (!parseNumber(bpp, 10, 32, b) || b == 0) fail(where, "mode " + hex(n) + " needs bits per pixel from 1 to 32");
+    ModeRow row{static_cast<uint16_t>(n), static_cast<uint16_t>(w), static_cast<uint16_t>(h), static_cast<uint8_t>(b), 0, 0, 0, 0, 0};
+    std::string field;
+    while (words >> field) {
+        size_t eq = field.find('=');
+        std::string key = field.substr(0, eq), value = eq == std::string::npos ? "" : field.substr(eq + 1);
+        uint32_t v = 0;
+        bool ok = eq != std::string::npos;
+        if (key == "model" && ok && (ok = parseNumber(value, 10, 255, v))) row.model = static_cast<uint8_t>(v);
+        else if (key == "attributes" && ok && (ok = parseNumber(value, 16, 0xFFFF, v))) row.attributes = static_cast<uint16_t>(v);
+        else if (key == "granularity" && ok && (ok = parseNumber(value, 10, 64, v))) row.granularityKb = static_cast<uint16_t>(v);
+        else if (key == "window" && ok && (ok = parseNumber(value, 10, 64, v))) row.winSizeKb = static_cast<uint16_t>(v);
+        else if (key == "pitch" && ok && (ok = parseNumber(value, 10, 65535, v))) row.pitch = static_cast<uint16_t>(v);
+        else ok = false;
+        if (!ok) fail(where, "mode " + hex(n) + " has a bad field \"" + field + "\"");
+    }
+    if (!profile.rows.empty() && profile.rows.back().mode >= n)
+        fail(where, "mode " + hex(n) + " does not follow " + hex(profile.rows.back().mode) + " in ascending order");
+    row = completeRow(row);
+    if (modeBytes(row) > profile.memoryKb * 1024)
+        fail(where, "mode " + hex(n) + " needs " + std::to_string(modeBytes(row)) + " bytes, more than the card's memory");
+    profile.rows.push_back(row);
+}
+
+Card parseText(const std::string& file, const std::string& content) {
+    std::istringstream lines(content);
+    std::string line;
+    TextProfile profile;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        std::string where = file + " line " + std::to_string(number);
+        line = line.substr(0, line.find('#'));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string key;
+        if (number == 1) {
+            std::string version, rest;
+            words >> key >> version >> rest;
+            if (key != kTextMagic || version != "1" || !rest.empty())
+                fail(where, "the first line must be \"pixmora-card 1\"");
+            continue;
+        }
+        if (!(words >> key)) continue;
+        if (key == "mode") {
+            parseModeLine(words, profile, where);
+            continue;
+        }
+        std::string value, rest;
+        if (key == "oem") {
+            std::getline(words >> std::ws, value);
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+            if (value.empty() || value.size() > kOemRoom) fail(where, "the OEM string needs 1 to 31 characters");
+            profile.oem = value;
+            continue;
+        }
+        words >> value >> rest;
+        uint32_t v = 0;
+        if (key == "version" && rest.empty() && (value == "1.2" || value == "2.0" || value == "3.0")) {
+            profile.version = value == "1.2" ? 0x0102 : value == "2.0" ? 0x0200 : 0x0300;
+        } else if (key == "memory" && rest.empty() && parseNumber(value, 10, 65535 * 64, v) && v && v % 64 == 0) {
+            if (!profile.rows.empty()) fail(where, "memory must come before the first mode");
+            profile.memoryKb = v;
+        } else {
+            fail(where, "cannot understand \"" + line + "\"");
+        }
+    }
+    if (number == 0) fail(file, "the file is empty");
+    return buildCard(file, profile.version, profile.memoryKb, profile.rows, profile.oem, "Profile " + file);
+}
+
+Card parseCapture(const std::string& file, const std::string& content) {
+    size_t size = content.size();
+    if (size < vbe::kControllerSize || (size - vbe::kControllerSize) % kCaptureEntry != 0 || size > kLargestCapture)
+        fail(file, "size " + std::to_string(size) + " bytes is not 512 + 258 k (controller block, then mode entries)");
+    const auto* bytes = reinterpret_cast<const uint8_t*>(content.data());
+    if (content.compare(0, 4, "VESA") != 0) fail(file, "no \"VESA\" signature at offset 0");
+    Card card;
+    card.name = file;
+    std::copy(bytes, bytes + vbe::kControllerSize, card.controller.begin());
+    for (size_t at = vbe::kControllerSize; at < size; at += kCaptureEntry) {
+        uint16_t number = get16(bytes + at);
+        if (!card.modes.empty() && card.modes.back().number >= number)
+            fail(file, "mode " + hex(number) + " at offset " + std::to_string(at) + " does not follow " +
+                           hex(card.modes.back().number) + " in ascending order");
+        CardMode mode{number, {}};
+        std::copy(bytes + at + 2, bytes + at + kCaptureEntry, mode.info.begin());
+        card.modes.push_back(mode);
+    }
+    return card;
+}
+
+}  // namespace
+
+Card loadCard(const std::string& nameOrPath) {
+    if (nameOrPath == "default") return defaultCard();
+    if (nameOrPath == "novbe") return cardNoVbe();
+    if (nameOrPath == "vbe12") return cardVbe12();
+    std::ifstream in(nameOrPath, std::ios::binary);
+    if (!in) fail(nameOrPath, "is neither a built-in card (default, novbe, vbe12) nor a readable file");
+    std::string content;
+    in.seekg(0, std::ios::end);
+    std::streamoff length = in.tellg();
+    if (length < 0 || static_cast<size_t>(length) > kLargestCapture) fail(nameOrPath, "cannot be read or is far too large");
+    in.seekg(0);
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (content.compare(0, 12, kTextMagic) == 0) return parseText(nameOrPath, content);
+    return parseCapture(nameOrPath, content);
+}
+
+}  // namespace vpc

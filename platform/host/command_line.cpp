@@ -1,0 +1,102 @@
+// The host program's command line, GNU style: --name VALUE or --name=VALUE.
+#include "platform/host/command_line.h"
+
+namespace vpc {
+
+const char* const kUsage =
+    "Usage: pixmora [OPTION]...\n"
+    "Run Pixmora on the virtual PC.\n"
+    "\n"
+    "      --headless        run without a window (also the case without a display)\n"
+    "      --keys SCRIPT     type keys: comma-separated keys (a character, Esc, Enter,\n"
+    "                        Space, Tab, Backspace, Up, Down, Left, Right, Home, End,\n"
+    "                        PgUp, PgDn, Ins, Del, F1-F12) and pauses (3s, 250ms)\n"
+    "      --shots DIR       write the screen as DIR/001.png, 002.png, ... at the start\n"
+    "                        of every timed key wait (older ones are removed first)\n"
+    "      --clock HH:MM:SS  start the virtual clock at this time (default 12:00:00)\n"
+    "      --card NAME|FILE  graphics card: default, novbe, vbe12, or a profile file\n"
+    "      --dir DIR         the DOS current directory (default: the working directory)\n"
+    "      --no-mouse        run without a mouse driver\n"
+    "      --help            display this help and exit\n"
+    "\n"
+    "Exit status: the program's own (0 normal end, 1 no VESA, 2 no mode,\n"
+    "3 file error), 64 usage error, 65 bad card profile, 125 waiting for a key\n"
+    "that can never come (the key script is used up).\n";
+
+namespace {
+
+bool takesValue(const std::string& name) {
+    return name == "--keys" || name == "--shots" || name == "--clock" || name == "--card" || name == "--dir";
+}
+
+bool apply(const std::string& name, const std::string& value, CommandLine& line, std::string& error) {
+    Options& o = line.options;
+    if (value.empty() && name != "--keys") {
+        error = "option '" + name + "' needs a non-empty value";
+        return false;
+    }
+    if (name == "--keys") {
+        try {
+            parseKeyScript(value);
+        } catch (const KeyScriptError& e) {
+            error = e.message;
+            return false;
+        }
+        o.keys = value;
+    } else if (name == "--shots") {
+        o.shotsDir = value;
+    } else if (name == "--clock") {
+        if (!parseClock(value, o.clockStart)) {
+            error = "--clock wants HH:MM:SS, not '" + value + "'";
+            return false;
+        }
+    } else if (name == "--card") {
+        line.card = value;
+    } else if (name == "--dir") {
+        o.dosDir = value;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string name = arg.substr(0, arg.find('='));
+        bool inlineValue = name.size() < arg.size();
+        if (takesValue(name)) {
+            std::string value;
+            if (inlineValue) {
+                value = arg.substr(name.size() + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                error = "option '" + name + "' requires an argument";
+                return false;
+            }
+            if (!apply(name, value, line, error)) return false;
+            continue;
+        }
+        if (inlineValue && (name == "--headless" || name == "--no-mouse" || name == "--help")) {
+            error = "option '" + name + "' doesn't allow an argument";
+            return false;
+        }
+        if (arg == "--headless") {
+            line.headless = true;
+        } else if (arg == "--no-mouse") {
+            line.options.mouse = false;
+        } else if (arg == "--help") {
+            line.help = true;
+        } else if (arg.rfind("-", 0) == 0) {
+            error = "unrecognized option '" + arg + "'";
+            return false;
+        } else {
+            error = "unexpected argument '" + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace vpc

@@ -1,0 +1,20 @@
+// The options of the host program.
+#pragma once
+#include <string>
+
+#include "platform/host/virtual_pc.h"
+
+namespace vpc {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::string card = "default";
+    Options options;
+};
+
+// Fills line from argv; false with a message for the user on a usage error.
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error);
+extern const char* const kUsage;
+
+}  // namespace vpc

@@ -1,0 +1,19 @@
+// A way of showing the virtual PC to the user: headless, or (later) a window.
+#pragma once
+#include <memory>
+
+#include "platform/host/virtual_pc.h"
+
+namespace vpc {
+
+class Frontend {
+public:
+    virtual ~Frontend() = default;
+    // Runs the program on the card; returns its exit status.
+    virtual int run(const Card& card, const Options& options) = 0;
+};
+
+// Virtual clock, keys from the script, screenshots at every timed wait.
+std::unique_ptr<Frontend> makeHeadlessFrontend();
+
+}  // namespace vpc

@@ -1,0 +1,44 @@
+// The one virtual PC: a fresh machine for each run, and a run of the program on it.
+#include <utility>
+
+#include "platform/host/machine.h"
+#include "platform/pc.h"
+
+namespace vpc {
+
+Machine& machine() {
+    static Machine m;
+    return m;
+}
+
+void reset(const Card& card, const Options& options) {
+    std::vector<ScriptKey> script = parseKeyScript(options.keys);
+    Machine& m = machine();
+    resetFiles();
+    m.card = card;
+    m.options = options;
+    resetMemory();
+    installControllerCopy();
+    m.video.assign(card.memoryBytes(), 0);
+    m.bankCalls = 0;
+    setVgaMode(0x03, true);
+    m.mouseMask = 0;
+    m.mouseWords = nullptr;
+    m.mouseColumns = {0, 639};
+    m.mouseRows = {0, 199};
+    m.text.clear();
+    m.shots = 0;
+    resetKeyboard(std::move(script));
+    if (!options.shotsDir.empty()) removeOldShots(options.shotsDir);
+}
+
+int runProgram(const Card& card, const Options& options) {
+    reset(card, options);
+    try {
+        RunPixmora();
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    }
+}
+
+}  // namespace vpc

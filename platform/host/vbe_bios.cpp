@@ -1,0 +1,140 @@
+// The VBE BIOS: functions 00h, 01h, 02h, 03h and 05h answered from the card profile.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/host/machine.h"
+#include "platform/host/vbe_layout.h"
+#include "platform/pc.h"
+
+namespace vpc {
+
+namespace {
+
+constexpr uint16_t kDone = 0x004F;
+constexpr uint16_t kFailed = 0x014F;
+
+bool isInnerPointer(const uint8_t* field) { return get16(field + 2) == 0 && get16(field) < vbe::kControllerSize; }
+
+// The far pointer fields of the block by version.
+int pointerFields(uint16_t version, int fields[5]) {
+    int n = 0;
+    fields[n++] = vbe::kOemString;
+    fields[n++] = vbe::kModeList;
+    if (version >= 0x0200) {
+        fields[n++] = vbe::kOemVendor;
+        fields[n++] = vbe::kOemProduct;
+        fields[n++] = vbe::kOemRevision;
+    }
+    return n;
+}
+
+// The block as the BIOS hands it out: pointers into it lead to its copy in the ROM.
+std::array<uint8_t, 512> resolvedController(const Card& card) {
+    std::array<uint8_t, 512> block = card.controller;
+    int fields[5];
+    int n = pointerFields(card.version(), fields);
+    for (int i = 0; i < n; ++i) {
+        uint8_t* field = &block[fields[i]];
+        if (!isInnerPointer(field)) continue;
+        put16(field, static_cast<uint16_t>(kRomController + get16(field)));
+        put16(field + 2, kRomSegment);
+    }
+    return block;
+}
+
+void controllerInfo(pc::Regs& r, void* block, uint16_t blockLen) {
+    const Card& card = machine().card;
+    std::array<uint8_t, 512> answer = resolvedController(card);
+    // A VBE 1.2 BIOS fills the 256-byte block of its time.
+    uint16_t size = card.version() >= 0x0200 ? 512 : 256;
+    if (blockLen) std::memcpy(block, answer.data(), std::min(size, blockLen));
+    r.ax = kDone;
+}
+
+void modeInfo(pc::Regs& r, void* block, uint16_t blockLen) {
+    const CardMode* mode = machine().card.find(r.cx & 0x3FFF);
+    if (!mode) {
+        r.ax = kFailed;
+        return;
+    }
+    if (blockLen) std::memcpy(block, mode->info.data(), std::min<uint16_t>(256, blockLen));
+    r.ax = kDone;
+}
+
+void setMode(pc::Regs& r) {
+    Machine& m = machine();
+    uint16_t number = r.bx & 0x3FFF;
+    bool clear = (r.bx & 0x8000) == 0;
+    r.ax = kFailed;
+    if (r.bx & 0x4000) return;  // no linear frame buffer on this card
+    if (number < 0x100) {
+        if (setVgaMode(static_cast<uint8_t>(number), clear)) r.ax = kDone;
+        return;
+    }
+    const CardMode* mode = m.card.find(number);
+    if (!mode || !(get16(&mode->info[vbe::kModeAttributes]) & vbe::kSupported)) return;
+    m.mode = number;
+    m.vbeMode = true;
+    m.textColumns = 0;
+    m.modeInfo = mode->info;
+    m.windowBase = 0;
+    if (clear) std::fill(m.video.begin(), m.video.end(), 0);
+    loadDefaultPalette();
+    r.ax = kDone;
+}
+
+// Window granularity in bytes; 0 (which no real card reports) counts as 64 KB.
+uint32_t granularityBytes() {
+    const Machine& m = machine();
+    uint16_t kb = m.vbeMode ? get16(&m.modeInfo[vbe::kWinGranularity]) : 64;
+    return uint32_t{kb ? kb : uint16_t{64}} * 1024;
+}
+
+// A position past the end of video memory is refused and changes nothing.
+void windowControl(pc::Regs& r) {
+    Machine& m = machine();
+    ++m.bankCalls;
+    uint8_t window = static_cast<uint8_t>(r.bx);
+    uint8_t action = static_cast<uint8_t>(r.bx >> 8);
+    r.ax = kFailed;
+    if (window > 1) return;
+    if (action == 0x01) {
+        r.dx = static_cast<uint16_t>(m.windowBase / granularityBytes());
+        r.ax = kDone;
+        return;
+    }
+    if (action != 0x00) return;
+    uint64_t offset = uint64_t{r.dx} * granularityBytes();
+    if (offset >= m.video.size()) return;
+    // Windows A and B map the same memory.
+    m.windowBase = static_cast<uint32_t>(offset);
+    r.ax = kDone;
+}
+
+}  // namespace
+
+void installControllerCopy() {
+    Machine& m = machine();
+    if (!m.card.hasVbe) return;
+    std::array<uint8_t, 512> block = resolvedController(m.card);
+    std::memcpy(&m.memory[(uint32_t{kRomSegment} << 4) + kRomController], block.data(), block.size());
+}
+
+void vbeCall(pc::Regs& r, void* block, uint16_t blockLen) {
+    switch (r.ax & 0xFF) {
+    case 0x00: controllerInfo(r, block, blockLen); break;
+    case 0x01: modeInfo(r, block, blockLen); break;
+    case 0x02: setMode(r); break;
+    case 0x03:
+        r.bx = static_cast<uint16_t>(machine().mode);
+        r.ax = kDone;
+        break;
+    case 0x05: windowControl(r); break;
+    default: r.ax = kFailed; break;
+    }
+}
+
+int bankCallCount() { return machine().bankCalls; }
+uint32_t windowOffset() { return machine().windowBase; }
+
+}  // namespace vpc
