@@ -6,8 +6,7 @@
 
 DOS_LINKER_SCRIPT := platform/dos/com.ld
 DOS_PLATFORM := $(filter-out platform/dos/stack_report.cpp,$(wildcard platform/dos/*.cpp platform/dos/*.S))
-# Until the core defines its entry point, a stand-in keeps the .COM buildable.
-DOS_CORE := $(if $(shell grep -l 'RunPixmora()' app/*.cpp 2>/dev/null),$(CORE_SOURCES),tests/dos/stub_core.cpp)
+DOS_CORE := $(CORE_SOURCES)
 
 # $(1): output directory, $(2): extra compiler flags, $(3): extra sources.
 define DOS_PROGRAM
