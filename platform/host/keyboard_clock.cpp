@@ -37,6 +37,7 @@ void resetKeyboard(std::vector<ScriptKey> script) {
     m.nextScriptKey = 0;
     m.keyBuffer.clear();
     m.waitStart = 0;
+    m.timedWaits.clear();
 }
 
 uint32_t clockHundredths() {
@@ -45,6 +46,8 @@ uint32_t clockHundredths() {
 }
 
 void pushKey(uint8_t ascii, uint8_t scan) { machine().keyBuffer.push_back({ascii, scan}); }
+
+const std::vector<uint32_t>& timedWaitStartTimes() { return machine().timedWaits; }
 
 }  // namespace vpc
 
@@ -76,6 +79,7 @@ uint8_t keyRead(uint8_t key[2]) {
 void timedWaitStarts() {
     vpc::Machine& m = vpc::machine();
     m.waitStart = m.elapsed;
+    m.timedWaits.push_back(m.elapsed);
     if (!m.options.shotsDir.empty() && m.textColumns == 0) vpc::writeShot();
 }
 

@@ -71,6 +71,7 @@ struct Machine {
     size_t nextScriptKey = 0;
     std::deque<std::array<uint8_t, 2>> keyBuffer;
     uint32_t waitStart = 0;       // elapsed at the start of the current wait
+    std::vector<uint32_t> timedWaits;  // elapsed at the start of every timed wait
 
     std::string text;             // text-mode output
     int shots = 0;

@@ -111,6 +111,8 @@ MouseRange mouseRows();                           // last function 08h
 void setDiskFullAfter(long bytes);                // negative: never full
 void setReadOnlyDirectory(bool readOnly);
 int shotCount();                                  // screenshots written so far
+// Hundredths since the start at which each timed key wait began, in order.
+const std::vector<uint32_t>& timedWaitStartTimes();
 
 // ---- the visible screen --------------------------------------------------
 // The current graphics mode's pixels; width 0 in text mode.
