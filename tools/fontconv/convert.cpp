@@ -53,6 +53,7 @@ CellFont convertFont(const std::string& path, const ConvertOptions& o) {
 
   Placement placement = o.placement;
   placement.baseline = o.baseline >= 0 ? o.baseline : source.ascent;
+  placement.maxWidth = o.raster.maxWidth;
   for (int code = 1; code < 256; ++code)
     if (const SourceGlyph* g = glyphFor(source, identity, code)) placeGlyph(*g, placement, font, code);
 
@@ -60,6 +61,7 @@ CellFont convertFont(const std::string& path, const ConvertOptions& o) {
   if (o.splitUmlautDots) splitUmlautDots(font);
   if (o.hollow) makeHollow(font);
   if (!o.fallback.empty()) fillFromRom(font, loadFallback(o.fallback, font.cellHeight), placement.baseline, o.fromFallback);
+  if (!o.patches.empty()) applyPatches(font, o.patches);
   font.rows[0] = {};
   font.present[0] = true;
   return font;

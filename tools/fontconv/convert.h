@@ -23,6 +23,7 @@ struct ConvertOptions {
   bool splitUmlautDots = false;
   bool hollow = false;
   bool composeUmlauts = false;
+  std::string patches;     // hand-drawn glyph file applied last; empty: none
 };
 
 CellFont convertFont(const std::string& path, const ConvertOptions& options);

@@ -2,6 +2,10 @@
 #include "fontconv/fixups.h"
 
 #include <algorithm>
+#include <sstream>
+#include <vector>
+
+#include "fontconv/source_font.h"
 
 namespace fontconv {
 namespace {
@@ -32,6 +36,13 @@ void splitUmlautDots(CellFont& font) {
         x = end + 1;
       }
       font.rows[u.code][y] = split;
+    }
+    // Dots resting on the letter read as one blob: drop their lowest row to open a gap.
+    int dotRows = 0;
+    for (int y = 0; y + 1 < font.cellHeight; ++y) {
+      if (font.rows[u.base][y]) break;
+      if (font.rows[u.code][y]) ++dotRows;
+      if (dotRows > 1 && font.rows[u.code][y] && font.rows[u.code][y + 1] && font.rows[u.base][y + 1]) font.rows[u.code][y] = 0;
     }
   }
 }
@@ -84,6 +95,43 @@ void fillFromRom(CellFont& font, const CellFont& rom, int baseline, const std::a
       if (romY >= 0 && romY < rom.cellHeight) font.rows[code][y] = rom.rows[code][romY];
     }
     font.present[code] = true;
+  }
+}
+
+}  // namespace fontconv
+
+namespace fontconv {
+
+void applyPatches(CellFont& font, const std::string& path) {
+  std::vector<uint8_t> bytes = readFile(path);
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  std::string line;
+  std::vector<int> codes;
+  int row = 0, lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (line.empty() || line[0] == '#' || line[0] == ' ') continue;
+    if (line[0] == '=') {
+      codes.clear();
+      std::istringstream words(line.substr(1));
+      for (std::string w; words >> w;) {
+        size_t used = 0;
+        int code = -1;
+        try { code = std::stoi(w, &used, 16); } catch (const std::logic_error&) {}
+        if (code < 0 || code > 255 || used != w.size()) throw FontError(path + ":" + std::to_string(lineNo) + ": bad code '" + w + "'");
+        codes.push_back(code);
+        font.rows[code] = {};
+        font.present[code] = true;
+      }
+      row = 0;
+      continue;
+    }
+    if (codes.empty() || row >= font.cellHeight || line.size() > 8 || line.find_first_not_of("#.") != std::string::npos)
+      throw FontError(path + ":" + std::to_string(lineNo) + ": expected a glyph row of up to 8 '#' and '.' after '= code'");
+    for (int code : codes)
+      for (size_t x = 0; x < line.size(); ++x)
+        if (line[x] == '#') font.set(code, static_cast<int>(x), row);
+    ++row;
   }
 }
 

@@ -10,10 +10,11 @@ struct Placement {
   int shiftX = 0;       // extra columns to the right
   int shiftY = 0;       // extra rows down
   bool centre = true;   // centre the ink in the 8 drawable columns, else keep the pen offset
+  int maxWidth = 8;     // wider bitmaps are narrowed to this many columns
 };
 
-// Draws g into cell `code`. Ink wider than 8 columns is squeezed by column sampling; a glyph
-// that sticks out above or below is moved just inside the cell when it fits.
+// Draws g into cell `code`. A bitmap wider than maxWidth is narrowed by merging its most alike
+// neighbouring columns; a glyph that sticks out above or below is moved inside when it fits.
 void placeGlyph(const SourceGlyph& g, const Placement& p, CellFont& font, int code);
 
 }  // namespace fontconv

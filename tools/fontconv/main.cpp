@@ -21,7 +21,8 @@ const char kUsage[] =
     "  --ppem N  --scale-x F  --threshold N  --max-width N   scalable fonts\n"
     "  --fallback FILE       BIOS image (nearest-height table) or .fnt for missing glyphs\n"
     "  --from-fallback LIST  codes always taken from the fallback, e.g. B0-DF,5C\n"
-    "  --split-umlaut-dots  --hollow  --compose-umlauts   fix-ups\n";
+    "  --split-umlaut-dots  --hollow  --compose-umlauts   fix-ups\n"
+    "  --patch FILE          hand-drawn glyphs ('= 58 78' then rows of '#'/'.'), applied last\n";
 
 [[noreturn]] void usage(const char* why) {
   std::fprintf(stderr, "pixmora-fontconv: %s\n%s", why, kUsage);
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
       else if (a == "--split-umlaut-dots") o.splitUmlautDots = true;
       else if (a == "--hollow") o.hollow = true;
       else if (a == "--compose-umlauts") o.composeUmlauts = true;
+      else if (a == "--patch") o.patches = value();
       else if (a == "--rom-include") romHeight = toInt(value(), "--rom-include");
       else if (a == "--comment") comment = value();
       else if (a == "-h" || a == "--help") { std::fputs(kUsage, stdout); return 0; }
