@@ -14,9 +14,9 @@ extern uint8_t vbeInfoBlock[512];
 
 namespace testing_support {
 
-void FreshMachine(const vpc::Card& card, vpc::Options options) {
-    options.echoText = false;
-    vpc::reset(card, options);
+namespace {
+
+void ResetCoreState() {
     videoState = VideoState{};
     videoState.targetSegment = 0xA000;
     videoState.bytesPerPixel = 1;
@@ -27,6 +27,20 @@ void FreshMachine(const vpc::Card& card, vpc::Options options) {
     FillFontTable();
     autoRun = 1;
     keyTimeout = 1500;
+}
+
+}  // namespace
+
+void FreshMachine(const vpc::Card& card, vpc::Options options) {
+    options.echoText = false;
+    vpc::reset(card, options);
+    ResetCoreState();
+}
+
+int RunFreshProgram(const vpc::Card& card, vpc::Options options) {
+    options.echoText = false;
+    ResetCoreState();
+    return vpc::runProgram(card, options);
 }
 
 vpc::Card TinyCard(uint16_t width, uint16_t height, uint16_t granularityKb) {

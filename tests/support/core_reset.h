@@ -10,6 +10,8 @@ namespace testing_support {
 
 // Resets the virtual PC and every piece of core state to its load-time value.
 void FreshMachine(const vpc::Card& card, vpc::Options options = {});
+// Runs the whole program on a fresh machine with a fresh core; the exit status.
+int RunFreshProgram(const vpc::Card& card, vpc::Options options);
 // A card with one 8-bit mode 101h of the given size (pitch = width).
 vpc::Card TinyCard(uint16_t width, uint16_t height, uint16_t granularityKb = 64);
 // FreshMachine on TinyCard, with that mode set.
