@@ -1,35 +1,40 @@
 # PIXMORA.COM: the core and platform/dos/ built for real-mode DOS.
-# `make dos` builds build/dos/PIXMORA.COM; `make dos-stack` builds the
-# stack-report variant in build/dos-stack/, which writes STACK.TXT at exit.
+#   make dos              build/dos/PIXMORA.COM
+#   make dos-stack        build/dos-stack/PIXMORA.COM, which writes its untouched
+#                         stack bytes into STACK.TXT at exit
+#   make dos-card-capture build/dos-capture/CARDCAP.COM, which records the VBE
+#                         answers of the machine it runs on as a card capture
 
-.PHONY: dos dos-stack
+.PHONY: dos dos-stack dos-card-capture
 
 DOS_LINKER_SCRIPT := platform/dos/com.ld
 DOS_PLATFORM := $(filter-out platform/dos/stack_report.cpp,$(wildcard platform/dos/*.cpp platform/dos/*.S))
-DOS_CORE := $(CORE_SOURCES)
 
-# $(1): output directory, $(2): extra compiler flags, $(3): extra sources.
+# $(1): output directory, $(2): program name, $(3): sources, $(4): extra compiler flags.
 define DOS_PROGRAM
 $(1)/obj/%.o: %.cpp
 	@mkdir -p $$(@D)
-	g++ $$(DOS_FLAGS) $(2) -MMD -MP -c $$< -o $$@
+	g++ $$(DOS_FLAGS) $(4) -MMD -MP -c $$< -o $$@
 $(1)/obj/%.o: %.S
 	@mkdir -p $$(@D)
-	g++ -m16 -I. $(2) -MMD -MP -c $$< -o $$@
-$(1)/PIXMORA.COM: $$(patsubst %,$(1)/obj/%.o,$$(basename $$(DOS_PLATFORM) $$(DOS_CORE) $(3))) $$(DOS_LINKER_SCRIPT)
-	ld -m elf_i386 -T $$(DOS_LINKER_SCRIPT) -Map=$(1)/pixmora.map -o $$@ $$(filter %.o,$$^)
--include $$(patsubst %,$(1)/obj/%.d,$$(basename $$(DOS_PLATFORM) $$(DOS_CORE) $(3)))
+	g++ -m16 -I. $(4) -MMD -MP -c $$< -o $$@
+$(1)/$(2): $(patsubst %,$(1)/obj/%.o,$(basename $(3))) $$(DOS_LINKER_SCRIPT)
+	ld -m elf_i386 -T $$(DOS_LINKER_SCRIPT) -Map=$(1)/$(2).map -o $$@ $$(filter %.o,$$^)
+-include $(patsubst %,$(1)/obj/%.d,$(basename $(3)))
 endef
 
-$(eval $(call DOS_PROGRAM,$(BUILD)/dos,,))
-$(eval $(call DOS_PROGRAM,$(BUILD)/dos-stack,-DPIXMORA_STACK_REPORT,platform/dos/stack_report.cpp))
+$(eval $(call DOS_PROGRAM,$(BUILD)/dos,PIXMORA.COM,$(DOS_PLATFORM) $(CORE_SOURCES),))
+$(eval $(call DOS_PROGRAM,$(BUILD)/dos-stack,PIXMORA.COM,$(DOS_PLATFORM) $(CORE_SOURCES) \
+  platform/dos/stack_report.cpp,-DPIXMORA_STACK_REPORT))
+$(eval $(call DOS_PROGRAM,$(BUILD)/dos-capture,CARDCAP.COM,$(DOS_PLATFORM) tests/dos/card_capture.cpp,))
 
 # The .COM holds code and data; the BSS and the stack follow it in the segment,
 # and the stack starts at FFFEh.
-DOS_SIZE_REPORT = end=$$(awk '/__bss_end = \./ {print $$1}' $(1)/pixmora.map); \
-  echo "$(1)/PIXMORA.COM: $$(stat -c %s $(1)/PIXMORA.COM) bytes, BSS ends at $$((end)), $$((0xFFFE - end)) bytes for the stack"
+DOS_SIZE_REPORT = end=$$(awk '/__bss_end = \./ {print $$1}' $(1).map); \
+  echo "$(1): $$(stat -c %s $(1)) bytes, BSS ends at $$((end)), $$((0xFFFE - end)) bytes for the stack"
 
 dos: $(BUILD)/dos/PIXMORA.COM
-	@$(call DOS_SIZE_REPORT,$(BUILD)/dos)
+	@$(call DOS_SIZE_REPORT,$<)
 dos-stack: $(BUILD)/dos-stack/PIXMORA.COM
-	@$(call DOS_SIZE_REPORT,$(BUILD)/dos-stack)
+	@$(call DOS_SIZE_REPORT,$<)
+dos-card-capture: $(BUILD)/dos-capture/CARDCAP.COM

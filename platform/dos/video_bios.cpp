@@ -1,35 +1,37 @@
-// pc::int10: the video BIOS and VBE, with ES:DI on a bounded block of our own.
+// pc::int10: the video BIOS and VBE; ES:DI blocks bounded by the caller's length.
 #include "platform/pc.h"
 #include "platform/dos/bios_call.h"
 
 namespace {
 
-// The largest block a VBE call writes (function 00h; 01h writes 256).
-uint8_t vbeBlock[512];
+// The most a BIOS call writes at ES:DI (VBE function 00h; 01h writes 256).
+constexpr uint16_t BIOS_BLOCK_MAX = 512;
+// A block shorter than that is answered here and copied over; for a full-sized
+// one this keeps the caller's bytes, to put back when the call did not answer.
+uint8_t spare[BIOS_BLOCK_MAX];
 
 constexpr uint16_t VBE_ANSWERED = 0x004F;
-
-void copyBytes(void* dst, const void* src, uint16_t len) {
-    __builtin_memcpy(dst, src, len);
-}
 
 }  // namespace
 
 namespace pc {
 
+// A full-sized block is passed on itself, so that far pointers the BIOS sets
+// into it (the VBE mode list, the VBE 2.0 strings) point at the caller's copy.
 void int10(Regs& r, void* block, uint16_t blockLen) {
     IntRegs x = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.es, 0};
-    uint16_t len = blockLen < sizeof vbeBlock ? blockLen : sizeof vbeBlock;
+    bool shortBlock = blockLen < BIOS_BLOCK_MAX;
+    uint16_t kept = shortBlock ? blockLen : BIOS_BLOCK_MAX;
     if (block != nullptr) {
-        // The caller's block may be shorter than what the BIOS writes; it
-        // also carries input (the "VBE2" request), so it is copied both ways.
-        __builtin_memset(vbeBlock, 0, sizeof vbeBlock);
-        copyBytes(vbeBlock, block, len);
+        __builtin_memset(spare, 0, sizeof spare);
+        __builtin_memcpy(spare, block, kept);  // also carries input, such as "VBE2"
         x.es = OwnSegment();
-        x.di = OffsetOf(vbeBlock);
+        x.di = OffsetOf(shortBlock ? spare : block);
     }
     IntCall(0x10, x);
-    if (block != nullptr && x.ax == VBE_ANSWERED) copyBytes(block, vbeBlock, len);
+    bool answered = x.ax == VBE_ANSWERED;
+    if (block != nullptr && shortBlock && answered) __builtin_memcpy(block, spare, kept);
+    if (block != nullptr && !shortBlock && !answered) __builtin_memcpy(block, spare, kept);
     r = {x.ax, x.bx, x.cx, x.dx, x.si, x.di, x.bp, x.es};
 }
 
