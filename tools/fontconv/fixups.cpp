@@ -110,7 +110,7 @@ void applyPatches(CellFont& font, const std::string& path) {
   int row = 0, lineNo = 0;
   while (std::getline(in, line)) {
     ++lineNo;
-    if (line.empty() || line[0] == '#' || line[0] == ' ') continue;
+    if (line.empty() || line[0] == ';') continue;
     if (line[0] == '=') {
       codes.clear();
       std::istringstream words(line.substr(1));

@@ -27,7 +27,7 @@ namespace fontconv {
 
 // Hand-drawn replacements from a text file: a line "= 58 78" (hex codes) starts a glyph,
 // the rows that follow draw it with '#' for ink and '.' for background, top row first;
-// '#' lines start comments. Applied last, so patches win over every other source.
+// lines starting with ';' are comments. Applied last, so patches win over every other source.
 void applyPatches(CellFont& font, const std::string& path);
 
 }  // namespace fontconv
