@@ -33,8 +33,8 @@ struct KeyScriptError {
 // granularity and size 64 KB, pitch width * bytes per pixel, masks from bpp.
 struct ModeRow {
     uint16_t mode, width, height;
-    uint8_t bpp, model;
-    uint16_t attributes, granularityKb, winSizeKb, pitch;
+    uint8_t bpp, model = 0;
+    uint16_t attributes = 0, granularityKb = 0, winSizeKb = 0, pitch = 0;
 };
 
 // One mode number the card answers for, with its 256-byte ModeInfoBlock.

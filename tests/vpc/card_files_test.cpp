@@ -1,0 +1,166 @@
+// Card profile files: the text format, the binary capture, and the errors of broken files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/host/virtual_pc.h"
+#include "platform/pc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+class CardFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("pixmora-vpc-cards-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& content) {
+        std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    fs::path dir;
+};
+
+// A capture: controller block, then (number, ModeInfoBlock) entries.
+std::string Capture(const vpc::Card& card, std::vector<uint16_t> numbers = {}) {
+    std::string bytes(reinterpret_cast<const char*>(card.controller.data()), 512);
+    for (size_t i = 0; i < card.modes.size(); ++i) {
+        uint16_t n = i < numbers.size() ? numbers[i] : card.modes[i].number;
+        bytes += static_cast<char>(n & 0xFF);
+        bytes += static_cast<char>(n >> 8);
+        bytes.append(reinterpret_cast<const char*>(card.modes[i].info.data()), 256);
+    }
+    return bytes;
+}
+
+vpc::Card TwoModes() { return vpc::cardFromModes({{0x100, 640, 400, 8}, {0x101, 640, 480, 8}}); }
+
+TEST_F(CardFiles, BuiltInNames) {
+    EXPECT_EQ(vpc::loadCard("default").modes.size(), vpc::defaultCard().modes.size());
+    EXPECT_FALSE(vpc::loadCard("novbe").hasVbe);
+    EXPECT_EQ(vpc::loadCard("vbe12").version(), 0x0102);
+}
+
+TEST_F(CardFiles, TextProfile) {
+    std::string path = Write("small.card",
+                             "pixmora-card 1\n"
+                             "# a card with two modes\n"
+                             "version 1.2\r\n"
+                             "memory 4096\n"
+                             "oem Tiny Card 512\n"
+                             "\n"
+                             "mode 100 640 400 8   # packed\n"
+                             "mode 101h 640 480 8 model=3 attributes=1B granularity=4 window=32 pitch=700\n");
+    vpc::Card card = vpc::loadCard(path);
+    EXPECT_EQ(card.version(), 0x0102);
+    EXPECT_EQ(card.memoryBytes(), 4096u * 1024);
+    ASSERT_EQ(card.modes.size(), 2u);
+    const uint8_t* b = card.find(0x101)->info.data();
+    EXPECT_EQ(b[0x1B], 3);
+    EXPECT_EQ(Get16(b + 0x00), 0x1B);
+    EXPECT_EQ(Get16(b + 0x04), 4);
+    EXPECT_EQ(Get16(b + 0x06), 32);
+    EXPECT_EQ(Get16(b + 0x10), 700);
+    EXPECT_EQ(Get16(card.find(0x100)->info.data() + 0x10), 640);
+
+    vpc::reset(card, {});
+    uint8_t block[512] = {};
+    pc::Regs r{};
+    r.ax = 0x4F00;
+    pc::int10(r, block, sizeof block);
+    char oem[32] = {};
+    pc::farRead(Get16(block + 8), Get16(block + 6), oem, sizeof oem - 1);
+    EXPECT_STREQ(oem, "Tiny Card 512");
+}
+
+TEST_F(CardFiles, CaptureRoundTripResolvesPointersIntoItsBlock) {
+    vpc::Card original = TwoModes();
+    std::string path = Write("real.vbe", Capture(original));
+    vpc::Card card = vpc::loadCard(path);
+    ASSERT_EQ(card.modes.size(), 2u);
+    EXPECT_EQ(card.modes[1].info, original.modes[1].info);
+
+    vpc::reset(card, {});
+    uint8_t block[512] = {};
+    pc::Regs r{};
+    r.ax = 0x4F00;
+    pc::int10(r, block, sizeof block);
+    uint8_t list[6] = {};
+    pc::farRead(Get16(block + 0x10), Get16(block + 0x0E), list, sizeof list);
+    EXPECT_EQ(Get16(list), 0x100);
+    EXPECT_EQ(Get16(list + 2), 0x101);
+    EXPECT_EQ(Get16(list + 4), 0xFFFF);
+}
+
+TEST_F(CardFiles, CapturePointersOutsideTheBlockStayAsCaptured) {
+    vpc::Card original = TwoModes();
+    const uint8_t far[4] = {0x00, 0x70, 0x00, 0xC0};  // C000:7000
+    std::memcpy(original.controller.data() + 6, far, 4);
+    vpc::reset(vpc::loadCard(Write("rom.vbe", Capture(original))), {});
+    uint8_t block[512] = {};
+    pc::Regs r{};
+    r.ax = 0x4F00;
+    pc::int10(r, block, sizeof block);
+    EXPECT_EQ(Get16(block + 6), 0x7000);
+    EXPECT_EQ(Get16(block + 8), 0xC000);
+}
+
+TEST_F(CardFiles, BrokenProfilesNameTheFileAndTheProblem) {
+    vpc::Card two = TwoModes();
+    std::string noSignature = Capture(two);
+    noSignature[0] = 'X';
+    const std::string header = "pixmora-card 1\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"empty.vbe", "", "size 0 bytes"},
+        {"short.vbe", std::string(511, 'V'), "size 511 bytes"},
+        {"odd.vbe", Capture(two).substr(0, 512 + 258 + 100), "size 870 bytes"},
+        {"nosig.vbe", noSignature, "no \"VESA\" signature"},
+        {"order.vbe", Capture(two, {0x101, 0x100}), "mode 100h at offset 770 does not follow 101h"},
+        {"repeat.vbe", Capture(two, {0x101, 0x101}), "does not follow 101h"},
+        {"version.card", "pixmora-card 2\nmode 100 640 400 8\n", "line 1: the first line"},
+        {"short.card", header + "mode 100 640\n", "line 2: mode 100h needs a width and height"},
+        {"number.card", header + "mode 1G0 640 400 8\n", "line 2: mode number \"1G0\""},
+        {"low.card", header + "mode 13 320 200 8\n", "mode number \"13\""},
+        {"depth.card", header + "mode 100 640 400 33\n", "bits per pixel"},
+        {"field.card", header + "mode 100 640 400 8 colour=4\n", "bad field \"colour=4\""},
+        {"value.card", header + "mode 100 640 400 8 granularity=128\n", "bad field \"granularity=128\""},
+        {"order.card", header + "mode 101 640 480 8\nmode 100 640 400 8\n", "line 3: mode 100h does not follow 101h"},
+        {"unknown.card", header + "frobnicate 3\n", "line 2: cannot understand"},
+        {"memory.card", header + "memory 100\n", "line 2: cannot understand"},
+        {"late.card", header + "mode 100 640 400 8\nmemory 512\n", "memory must come before"},
+        {"fit.card", header + "memory 256\nmode 101 640 480 8\n", "needs 307200 bytes"},
+        {"oem.card", header + "oem\n", "OEM string"},
+    };
+    for (const Case& c : cases) {
+        std::string path = Write(c.name, c.content);
+        try {
+            vpc::loadCard(path);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const vpc::CardError& e) {
+            EXPECT_NE(e.message.find(path), std::string::npos) << e.message;
+            EXPECT_NE(e.message.find(c.problem), std::string::npos) << e.message;
+        }
+    }
+}
+
+TEST_F(CardFiles, MissingFileOrDirectoryIsACardError) {
+    for (std::string path : {(dir / "none.card").string(), dir.string()}) {
+        EXPECT_THROW(vpc::loadCard(path), vpc::CardError) << path;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// DOS files on the host directory: case-blind lookup, error codes, full disk, truncation.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/host/virtual_pc.h"
+#include "platform/pc.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DosFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("pixmora-vpc-files-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "fonts");
+        Put("fonts/hylasmk.fnt", "HYLAS");
+        vpc::Options options;
+        options.dosDir = dir.string();
+        vpc::reset(vpc::defaultCard(), options);
+    }
+    void TearDown() override {
+        vpc::reset(vpc::defaultCard(), {});  // closes what a test left open
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    void Put(const std::string& name, const std::string& content) { std::ofstream(dir / name) << content; }
+    std::string Content(const std::string& name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    fs::path dir;
+};
+
+TEST_F(DosFiles, EveryPathComponentMatchesRegardlessOfCase) {
+    for (const char* path : {"fonts\\HylasMK.fnt", "FONTS\\HYLASMK.FNT", "Fonts/hylasmk.fnt", ".\\fonts\\..\\fonts\\hylasMK.fnt"}) {
+        uint16_t handle = 0;
+        ASSERT_EQ(pc::fileOpen(path, pc::kOpenRead, handle), 0) << path;
+        char text[8] = {};
+        uint16_t error = 1;
+        EXPECT_EQ(pc::fileRead(handle, text, sizeof text, error), 5) << path;
+        EXPECT_EQ(error, 0);
+        EXPECT_STREQ(text, "HYLAS");
+        pc::fileClose(handle);
+    }
+}
+
+TEST_F(DosFiles, CreateKeepsTheNameAsGivenAndReplacesAnOldFileOfAnyCase) {
+    uint16_t handle = 0;
+    ASSERT_EQ(pc::fileCreate("FONTS\\Child.fnt", handle), 0);
+    pc::fileClose(handle);
+    EXPECT_TRUE(fs::exists(dir / "fonts" / "Child.fnt"));
+    ASSERT_EQ(pc::fileCreate("fonts\\HYLASMK.FNT", handle), 0);
+    pc::fileClose(handle);
+    EXPECT_EQ(Content("fonts/hylasmk.fnt"), "");
+    EXPECT_FALSE(fs::exists(dir / "fonts" / "HYLASMK.FNT"));
+}
+
+TEST_F(DosFiles, ErrorCodes) {
+    fs::create_directories(dir / "sub");
+    Put("plain", "x");
+    struct Case {
+        const char* path;
+        uint16_t openError, createError;
+    };
+    const Case cases[] = {
+        {"fonts\\missing.fnt", 2, 0},
+        {"nodir\\child.fnt", 3, 3},
+        {"plain\\child.fnt", 3, 3},  // a file where a directory should be
+        {"fonts\\", 3, 3},
+        {"fonts", 5, 5},             // the name is a directory
+        {"SUB", 5, 5},
+    };
+    for (const Case& c : cases) {
+        uint16_t handle = 0;
+        EXPECT_EQ(pc::fileOpen(c.path, pc::kOpenRead, handle), c.openError) << c.path;
+        uint16_t created = pc::fileCreate(c.path, handle);
+        EXPECT_EQ(created, c.createError) << c.path;
+        if (created == 0) pc::fileClose(handle);
+    }
+}
+
+TEST_F(DosFiles, ReadOnlyFileRefusesReadWriteButOpensForReading) {
+    fs::permissions(dir / "fonts" / "hylasmk.fnt", fs::perms::owner_read | fs::perms::group_read);
+    uint16_t handle = 0;
+    EXPECT_EQ(pc::fileOpen("fonts\\HylasMK.fnt", pc::kOpenReadWrite, handle), 5);
+    EXPECT_EQ(pc::fileCreate("fonts\\HylasMK.fnt", handle), 5);
+    ASSERT_EQ(pc::fileOpen("fonts\\HylasMK.fnt", pc::kOpenRead, handle), 0);
+    uint16_t error = 0;
+    EXPECT_EQ(pc::fileWrite(handle, "x", 1, error), 0);
+    EXPECT_EQ(error, 5);
+    pc::fileClose(handle);
+}
+
+TEST_F(DosFiles, ReadOnlyDirectoryRefusesCreateAndReadWrite) {
+    const std::function<void()> makeReadOnly[] = {
+        [] { vpc::setReadOnlyDirectory(true); },
+        [this] { fs::permissions(dir / "fonts", fs::perms::owner_read | fs::perms::owner_exec); },
+    };
+    for (const auto& readOnly : makeReadOnly) {
+        readOnly();
+        uint16_t handle = 0;
+        EXPECT_EQ(pc::fileCreate("fonts\\new.fnt", handle), 5);
+        EXPECT_FALSE(fs::exists(dir / "fonts" / "new.fnt"));
+        vpc::setReadOnlyDirectory(false);
+        fs::permissions(dir / "fonts", fs::perms::owner_all);
+    }
+    vpc::setReadOnlyDirectory(true);
+    uint16_t handle = 0;
+    EXPECT_EQ(pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenReadWrite, handle), 5);
+    EXPECT_EQ(pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenRead, handle), 0);
+    pc::fileClose(handle);
+}
+
+TEST_F(DosFiles, FullDiskGivesShortWritesWithoutError) {
+    vpc::setDiskFullAfter(10);
+    uint16_t handle = 0;
+    ASSERT_EQ(pc::fileCreate("photo.bmp", handle), 0);
+    uint16_t error = 1;
+    EXPECT_EQ(pc::fileWrite(handle, "abcdef", 6, error), 6);
+    EXPECT_EQ(pc::fileWrite(handle, "ghijkl", 6, error), 4);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(pc::fileWrite(handle, "mn", 2, error), 0);
+    EXPECT_EQ(error, 0);
+    pc::fileClose(handle);
+    EXPECT_EQ(Content("photo.bmp"), "abcdefghij");
+}
+
+TEST_F(DosFiles, ZeroLengthWriteCutsTheFileAtThePosition) {
+    Put("old.bmp", "0123456789");
+    uint16_t handle = 0;
+    ASSERT_EQ(pc::fileOpen("OLD.BMP", pc::kOpenReadWrite, handle), 0);
+    uint16_t error = 1;
+    EXPECT_EQ(pc::fileWrite(handle, "ab", 2, error), 2);
+    EXPECT_EQ(pc::fileWrite(handle, "", 0, error), 0);
+    EXPECT_EQ(error, 0);
+    pc::fileClose(handle);
+    EXPECT_EQ(Content("old.bmp"), "ab");
+}
+
+TEST_F(DosFiles, FifteenFilesFillTheHandleTable) {
+    std::vector<uint16_t> handles;
+    uint16_t handle = 0;
+    while (pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenRead, handle) == 0) {
+        handles.push_back(handle);
+        ASSERT_LT(handles.size(), 100u);
+    }
+    EXPECT_EQ(handles.size(), 15u);
+    EXPECT_EQ(pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenRead, handle), 4);
+    EXPECT_EQ(pc::fileCreate("another", handle), 4);
+    pc::fileClose(handles.back());
+    EXPECT_EQ(pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenRead, handle), 0);
+    handles.back() = handle;
+    for (uint16_t h : handles) pc::fileClose(h);
+}
+
+TEST_F(DosFiles, ClosedOrUnknownHandlesAreRefused) {
+    uint16_t handle = 0;
+    ASSERT_EQ(pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenRead, handle), 0);
+    pc::fileClose(handle);
+    char byte;
+    uint16_t error = 0;
+    EXPECT_EQ(pc::fileRead(handle, &byte, 1, error), 0);
+    EXPECT_EQ(error, 6);
+    EXPECT_EQ(pc::fileWrite(999, &byte, 1, error), 0);
+    EXPECT_EQ(error, 6);
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// The virtual clock, the key script and the end of runs in which no key can come.
+#include <gtest/gtest.h>
+
+#include "platform/host/virtual_pc.h"
+#include "platform/pc.h"
+#include "tests/vpc/fake_program.h"
+
+namespace {
+
+struct Poll {
+    uint32_t elapsed;  // hundredths since start when the key came
+    uint8_t count, key0, key1;
+};
+
+// Polls until n keys have come (or a limit) and notes when each came.
+std::vector<Poll> PollKeys(size_t n, uint32_t limit = 100000) {
+    std::vector<Poll> got;
+    uint32_t start = vpc::clockHundredths();
+    for (uint32_t i = 0; i < limit && got.size() < n; ++i) {
+        uint8_t key[2] = {0xEE, 0xEE};
+        uint8_t count = pc::keyRead(key);
+        if (count) got.push_back({vpc::clockHundredths() - start, count, key[0], count == 2 ? key[1] : uint8_t{0}});
+    }
+    return got;
+}
+
+void Fresh(const std::string& keys, uint32_t clock = 12 * 360000) {
+    vpc::Options options;
+    options.keys = keys;
+    options.clockStart = clock;
+    vpc::reset(vpc::defaultCard(), options);
+}
+
+TEST(KeyScript, GoodScripts) {
+    struct Case {
+        const char* script;
+        std::vector<vpc::ScriptKey> keys;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"G,F", {{0, 'G', 0}, {0, 'F', 0}}},
+        {"G,1s,x", {{0, 'G', 0}, {100, 'x', 0}}},
+        {"250ms,3s,Esc", {{325, 27, 1}}},
+        {"3,s,0ms", {{0, '3', 0}, {0, 's', 0}}},
+        {" Enter , space ,TAB,Backspace", {{0, 13, 0x1C}, {0, 32, 0x39}, {0, 9, 0x0F}, {0, 8, 0x0E}}},
+        {"Up,Down,Left,Right", {{0, 0, 0x48}, {0, 0, 0x50}, {0, 0, 0x4B}, {0, 0, 0x4D}}},
+        {"Home,End,PgUp,PgDn,Ins,Del", {{0, 0, 0x47}, {0, 0, 0x4F}, {0, 0, 0x49}, {0, 0, 0x51}, {0, 0, 0x52}, {0, 0, 0x53}}},
+        {"F1,F10,F11,F12", {{0, 0, 0x3B}, {0, 0, 0x44}, {0, 0, 0x85}, {0, 0, 0x86}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<vpc::ScriptKey> got = vpc::parseKeyScript(c.script);
+        ASSERT_EQ(got.size(), c.keys.size()) << c.script;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].hundredths, c.keys[i].hundredths) << c.script << " key " << i;
+            EXPECT_EQ(got[i].ascii, c.keys[i].ascii) << c.script << " key " << i;
+            EXPECT_EQ(got[i].scan, c.keys[i].scan) << c.script << " key " << i;
+        }
+    }
+}
+
+TEST(KeyScript, BrokenScriptsNameTheToken) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"G,", "token 2"},     {",G", "token 1"},    {"G,,F", "token 2"}, {"Escape", "Escape"},
+        {"F13", "F13"},        {"3x", "3x"},         {"1.5s", "1.5s"},    {"5ms", "5ms"},
+        {"-1s", "-1s"},        {"99999999999s", "token 1"}, {"GF", "GF"},
+    };
+    for (auto [script, named] : cases) {
+        try {
+            vpc::parseKeyScript(script);
+            ADD_FAILURE() << script << " was accepted";
+        } catch (const vpc::KeyScriptError& e) {
+            EXPECT_NE(e.message.find(named), std::string::npos) << script << ": " << e.message;
+        }
+    }
+}
+
+TEST(KeyScript, KeysTypedTogetherComeAtTheFirstPollsInOrder) {
+    Fresh("G,F");
+    std::vector<Poll> got = PollKeys(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].elapsed, 1u);
+    EXPECT_EQ(got[0].key0, 'G');
+    EXPECT_EQ(got[1].elapsed, 2u);
+    EXPECT_EQ(got[1].key0, 'F');
+}
+
+TEST(KeyScript, APauseDelaysTheNextKeyOnTheVirtualClock) {
+    Fresh("G,1s,x,Up");
+    std::vector<Poll> got = PollKeys(3);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[1].elapsed, 100u);
+    EXPECT_EQ(got[1].key0, 'x');
+    EXPECT_EQ(got[2].count, 2);
+    EXPECT_EQ(got[2].key0, 0);
+    EXPECT_EQ(got[2].key1, 0x48);
+}
+
+TEST(Clock, AdvancesOneHundredthPerPollAndNothingElse) {
+    Fresh("", 12 * 360000);
+    pc::ClockTime t = pc::timeOfDay();
+    EXPECT_EQ(t.hours, 12);
+    EXPECT_EQ(t.hundredths, 0);
+    pc::timeOfDay();
+    pc::timedWaitStarts();
+    EXPECT_EQ(vpc::clockHundredths(), 12u * 360000);
+    uint8_t key[2];
+    for (int i = 0; i < 150; ++i) pc::keyRead(key);
+    t = pc::timeOfDay();
+    EXPECT_EQ(t.seconds, 1);
+    EXPECT_EQ(t.hundredths, 50);
+}
+
+TEST(Clock, WrapsAtMidnight) {
+    uint32_t start = 0;
+    ASSERT_TRUE(vpc::parseClock("23:59:59", start));
+    Fresh("", start);
+    uint8_t key[2];
+    for (int i = 0; i < 100; ++i) pc::keyRead(key);
+    EXPECT_EQ(vpc::clockHundredths(), 0u);
+    pc::keyRead(key);
+    pc::ClockTime t = pc::timeOfDay();
+    EXPECT_EQ(t.hours, 0);
+    EXPECT_EQ(t.hundredths, 1);
+}
+
+TEST(Clock, ParsesOnlyWellFormedTimes) {
+    uint32_t t = 0;
+    EXPECT_TRUE(vpc::parseClock("00:00:00", t));
+    EXPECT_EQ(t, 0u);
+    EXPECT_TRUE(vpc::parseClock("07:08:09", t));
+    EXPECT_EQ(t, ((7u * 60 + 8) * 60 + 9) * 100);
+    for (const char* bad : {"24:00:00", "12:60:00", "12:00:60", "1:00:00", "12:00", "12-00-00", "ab:cd:ef", "12:00:00 "})
+        EXPECT_FALSE(vpc::parseClock(bad, t)) << bad;
+}
+
+TEST(NoKeyCanCome, AWaitOfSixtySecondsAfterTheScriptEndsExitsWith125) {
+    fakeProgram = [] {
+        uint8_t key[2];
+        for (int wait = 0; wait < 3; ++wait) {
+            pc::timedWaitStarts();
+            while (!pc::keyRead(key)) {
+            }
+        }
+    };
+    vpc::Options options;
+    options.keys = "a,50s,b";
+    EXPECT_EQ(vpc::runProgram(vpc::defaultCard(), options), vpc::kExitNoKeys);
+    // a at once, b after 50 s, then one full minute of the third wait.
+    EXPECT_EQ(vpc::clockHundredths(), 12u * 360000 + 5000 + 6000);
+    fakeProgram = nullptr;
+}
+
+TEST(NoKeyCanCome, WaitsShorterThanAMinuteGoOnForEver) {
+    fakeProgram = [] {
+        uint8_t key[2];
+        for (int wait = 0; wait < 100; ++wait) {
+            pc::timedWaitStarts();
+            for (int poll = 0; poll < 3000; ++poll) pc::keyRead(key);
+        }
+        pc::exitProgram(0);
+    };
+    EXPECT_EQ(vpc::runProgram(vpc::defaultCard(), {}), 0);
+    fakeProgram = nullptr;
+}
+
+}  // namespace

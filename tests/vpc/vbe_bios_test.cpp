@@ -1,0 +1,215 @@
+// The VBE BIOS: controller and mode information, mode set, current mode, window control.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/host/virtual_pc.h"
+#include "platform/pc.h"
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+pc::Regs Call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, void* block = nullptr,
+              uint16_t len = 0) {
+    pc::Regs r{};
+    r.ax = ax;
+    r.bx = bx;
+    r.cx = cx;
+    r.dx = dx;
+    pc::int10(r, block, len);
+    return r;
+}
+
+std::string FarString(const uint8_t* pointer) {
+    char text[64] = {};
+    pc::farRead(Get16(pointer + 2), Get16(pointer), text, sizeof text - 1);
+    return text;
+}
+
+std::vector<uint16_t> FarModeList(const uint8_t* pointer) {
+    std::vector<uint16_t> modes;
+    uint16_t seg = Get16(pointer + 2), off = Get16(pointer);
+    for (;; off = static_cast<uint16_t>(off + 2)) {
+        uint8_t word[2];
+        pc::farRead(seg, off, word, 2);
+        if (Get16(word) == 0xFFFF || modes.size() > 200) break;
+        modes.push_back(Get16(word));
+    }
+    return modes;
+}
+
+TEST(VbeControllerInfo, AnswersWithSignatureMemoryAndPointersIntoBiosMemory) {
+    vpc::reset(vpc::defaultCard(), {});
+    uint8_t block[512];
+    std::memset(block, 0xAA, sizeof block);
+    pc::Regs r = Call(0x4F00, 0, 0, 0, block, sizeof block);
+    EXPECT_EQ(r.ax, 0x004F);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4), "VESA");
+    EXPECT_EQ(Get16(block + 0x04), 0x0200);
+    EXPECT_EQ(Get16(block + 0x12), 64);  // 4 MB in 64 KB units
+    EXPECT_EQ(FarString(block + 0x06), "Pixmora Virtual SVGA");
+    EXPECT_NE(Get16(block + 0x08), 0) << "the OEM string lies in BIOS memory, not in the caller's block";
+    std::vector<uint16_t> modes = FarModeList(block + 0x0E);
+    ASSERT_FALSE(modes.empty());
+    EXPECT_EQ(modes.front(), 0x100);
+    EXPECT_EQ(modes.back(), 0x123);
+}
+
+TEST(VbeControllerInfo, WritesNoMoreThanTheCallerOffers) {
+    vpc::reset(vpc::defaultCard(), {});
+    uint8_t block[64];
+    std::memset(block, 0xAA, sizeof block);
+    Call(0x4F00, 0, 0, 0, block, 20);
+    EXPECT_EQ(block[19], 0);   // TotalMemory high byte
+    EXPECT_EQ(block[20], 0xAA);
+}
+
+TEST(VbeControllerInfo, AVbe12CardFillsOnlyTheOldBlock) {
+    vpc::reset(vpc::cardVbe12(), {});
+    uint8_t block[512];
+    std::memset(block, 0xAA, sizeof block);
+    Call(0x4F00, 0, 0, 0, block, sizeof block);
+    EXPECT_EQ(Get16(block + 0x04), 0x0102);
+    EXPECT_EQ(Get16(block + 0x12), 16);
+    EXPECT_EQ(block[255], 0);
+    EXPECT_EQ(block[256], 0xAA);
+}
+
+TEST(VbeWithoutBios, EveryFunctionLeavesRegistersAndBlockAlone) {
+    vpc::reset(vpc::cardNoVbe(), {});
+    uint8_t block[512];
+    std::memcpy(block, "ASEV", 4);
+    for (uint16_t ax : {0x4F00, 0x4F01, 0x4F02, 0x4F03, 0x4F05}) {
+        pc::Regs r = Call(ax, 0x101, 0x101, 0, block, sizeof block);
+        EXPECT_EQ(r.ax, ax);
+        EXPECT_EQ(r.bx, 0x101);
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4), "ASEV");
+    EXPECT_EQ(vpc::currentMode(), 3);
+}
+
+TEST(VbeModeInfo, KnownModeFillsTheBlock) {
+    vpc::reset(vpc::defaultCard(), {});
+    uint8_t block[256] = {};
+    pc::Regs r = Call(0x4F01, 0, 0x101, 0, block, sizeof block);
+    EXPECT_EQ(r.ax, 0x004F);
+    EXPECT_EQ(Get16(block + 0x12), 640);
+    EXPECT_EQ(Get16(block + 0x14), 480);
+    EXPECT_EQ(block[0x19], 8);
+    EXPECT_EQ(block[0x1B], 4);
+    EXPECT_EQ(Get16(block + 0x10), 640);
+    EXPECT_EQ(Get16(block + 0x04), 64);
+    EXPECT_EQ(Get16(block + 0x08), 0xA000);
+}
+
+TEST(VbeModeInfo, UnknownModeLeavesTheBlockUntouched) {
+    vpc::reset(vpc::defaultCard(), {});
+    for (uint16_t mode : {0x108, 0x11C, 0x124, 0x400}) {
+        uint8_t block[256];
+        std::memset(block, 0x5A, sizeof block);
+        pc::Regs r = Call(0x4F01, 0, mode, 0, block, sizeof block);
+        EXPECT_NE(r.ax, 0x004F) << std::hex << mode;
+        for (uint8_t b : block) ASSERT_EQ(b, 0x5A) << std::hex << mode;
+    }
+}
+
+TEST(VbeSetMode, ClearsVideoMemoryUnlessAskedNotTo) {
+    vpc::reset(vpc::defaultCard(), {});
+    uint8_t* video = vpc::videoMemory();
+    video[0] = 7;
+    video[vpc::videoMemorySize() - 1] = 7;
+    EXPECT_EQ(Call(0x4F02, 0x101).ax, 0x004F);
+    EXPECT_EQ(video[0], 0);
+    EXPECT_EQ(video[vpc::videoMemorySize() - 1], 0);
+    EXPECT_EQ(vpc::textColumns(), 0);
+    video[5] = 9;
+    Call(0x4F02, 0x8103);
+    EXPECT_EQ(video[5], 9);
+    EXPECT_EQ(Call(0x4F03).bx, 0x103);
+}
+
+TEST(VbeSetMode, VgaModeTwelveThroughVbeAndUnknownModesRefused) {
+    vpc::reset(vpc::defaultCard(), {});
+    EXPECT_EQ(Call(0x4F02, 0x12).ax, 0x004F);
+    EXPECT_EQ(vpc::currentMode(), 0x12);
+    EXPECT_EQ(Call(0x4F03).bx, 0x12);
+    EXPECT_NE(Call(0x4F02, 0x124).ax, 0x004F);
+    EXPECT_NE(Call(0x4F02, 0x4101).ax, 0x004F) << "no linear frame buffer";
+    EXPECT_EQ(vpc::currentMode(), 0x12);
+}
+
+TEST(VbeWindow, PositionBeyondVideoMemoryIsRefusedAndKeepsTheWindow) {
+    vpc::reset(vpc::cardFromModes({{0x101, 640, 480, 8, 0, 0, 64, 0, 0}}, 1024), {});
+    Call(0x4F02, 0x101);
+    EXPECT_EQ(Call(0x4F05, 0, 0, 15).ax, 0x004F);
+    EXPECT_EQ(vpc::windowOffset(), 15u * 65536);
+    for (uint16_t position : {16, 0x7FFF, 0xFFFF}) {
+        EXPECT_NE(Call(0x4F05, 0, 0, position).ax, 0x004F) << position;
+        EXPECT_EQ(vpc::windowOffset(), 15u * 65536);
+    }
+    EXPECT_EQ(Call(0x4F05, 0x0100).dx, 15) << "BH=1 reads the position back";
+    EXPECT_EQ(vpc::bankCallCount(), 5);
+}
+
+TEST(VbeWindow, ReadsAndWritesLandAtPositionTimesGranularity) {
+    for (uint16_t granularity : {64, 16, 4}) {
+        vpc::reset(vpc::cardFromModes({{0x101, 640, 480, 8, 0, 0, granularity, 0, 0}}), {});
+        Call(0x4F02, 0x101);
+        Call(0x4F05, 0x0000, 0, 3);  // window A
+        Call(0x4F05, 0x0001, 0, 3);  // window B maps the same
+        const uint8_t bytes[] = {1, 2, 3};
+        pc::farWrite(0xA000, 0xFFFE, bytes, 2);
+        pc::farWrite(0xA000, 0x0010, bytes + 2, 1);
+        uint32_t base = 3u * granularity * 1024;
+        EXPECT_EQ(vpc::videoMemory()[base + 0xFFFE], 1) << granularity;
+        EXPECT_EQ(vpc::videoMemory()[base + 0xFFFF], 2) << granularity;
+        EXPECT_EQ(vpc::videoMemory()[base + 0x10], 3) << granularity;
+        uint8_t back[3] = {};
+        pc::farRead(0xA000, 0xFFFE, back, 2);
+        EXPECT_EQ(back[1], 2) << granularity;
+    }
+}
+
+TEST(VbeWindow, WindowPastTheEndOfMemoryDropsWritesAndReadsZero) {
+    // 256 KB card, 16 KB granularity: position 15 leaves 16 KB of the window inside memory.
+    vpc::reset(vpc::cardFromModes({{0x101, 320, 200, 8, 0, 0, 16, 0, 0}}, 256), {});
+    Call(0x4F02, 0x101);
+    ASSERT_EQ(Call(0x4F05, 0, 0, 15).ax, 0x004F);
+    std::vector<uint8_t> ones(0x10000 - 0x3000, 1);
+    pc::farFill(0xA000, 0x3000, 1, static_cast<uint16_t>(ones.size()));
+    EXPECT_EQ(vpc::videoMemory()[vpc::videoMemorySize() - 1], 1);
+    std::vector<uint8_t> back(ones.size(), 9);
+    pc::farRead(0xA000, 0x3000, back.data(), static_cast<uint16_t>(back.size()));
+    EXPECT_EQ(back[0x0FFF], 1);  // last byte of memory
+    EXPECT_EQ(back[0x1000], 0);
+    EXPECT_EQ(back.back(), 0);
+}
+
+TEST(DefaultCard, OffersTheStandardModesThatFitFourMegabytes) {
+    vpc::Card card = vpc::defaultCard();
+    std::vector<uint16_t> numbers;
+    for (const vpc::CardMode& m : card.modes) numbers.push_back(m.number);
+    std::vector<uint16_t> expected = {0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107};
+    for (uint16_t n = 0x10D; n <= 0x11B; ++n) expected.push_back(n);
+    for (uint16_t n = 0x120; n <= 0x123; ++n) expected.push_back(n);
+    EXPECT_EQ(numbers, expected);
+    for (const vpc::CardMode& m : card.modes) {
+        const uint8_t* b = m.info.data();
+        uint32_t planes = b[0x1B] == 3 ? b[0x19] : 1;
+        EXPECT_LE(uint32_t{Get16(b + 0x10)} * Get16(b + 0x14) * planes, card.memoryBytes()) << std::hex << m.number;
+    }
+}
+
+TEST(Vbe12Card, OffersOnlyOldModesThatFitOneMegabyte) {
+    vpc::Card card = vpc::cardVbe12();
+    EXPECT_EQ(card.memoryBytes(), 1024u * 1024);
+    EXPECT_NE(card.find(0x106), nullptr);  // 1280x1024x4 planar: 640 KB
+    EXPECT_EQ(card.find(0x107), nullptr);  // 1280x1024x8: 1.25 MB
+    EXPECT_NE(card.find(0x114), nullptr);  // 800x600x16: 937.5 KB
+    EXPECT_EQ(card.find(0x115), nullptr);
+    EXPECT_EQ(card.find(0x120), nullptr);
+}
+
+}  // namespace
