@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "app/settings.h"
@@ -75,6 +76,82 @@ std::string ScratchDir() {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// Column 7 of a cell is left clear, as neighbouring field boxes cover it.
+void WriteCodeFonts(const std::string& dir) {
+    FillFontTable();
+    std::filesystem::create_directories(std::filesystem::path(dir) / "fonts");
+    for (uint8_t n = 0; n < FONT_COUNT; ++n) {
+        std::vector<uint8_t> font = {8, 0, 8, 0};
+        font.resize(4 + 256 * 8, 0);
+        for (int c = 0; c < 256; ++c) {
+            font[4 + c * 8] = uint8_t(c & 0xFE);
+            font[4 + c * 8 + 1] = uint8_t((n + 1) << 1);
+            font[4 + c * 8 + 2] = uint8_t(c & 1 ? 0x80 : 0);
+        }
+        std::string name(FontTable[n].data + 6, FontTable[n].len - 6);  // after "fonts\"
+        std::ofstream(std::filesystem::path(dir) / "fonts" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
+    }
+}
+
+namespace {
+
+uint8_t RowBits(int x, int y, uint8_t colour, const vpc::Screen& screen) {
+    uint8_t bits = 0;
+    for (int k = 0; k < 7; ++k) {
+        int px = x + k;
+        if (px < 0 || px >= screen.width || y < 0 || y >= screen.height) continue;
+        if (screen.indices[size_t(y) * screen.width + px] == colour) bits |= uint8_t(0x80 >> k);
+    }
+    return bits;
+}
+
+uint8_t CellCode(int x, int y, uint8_t colour, const vpc::Screen& screen) {
+    return uint8_t(RowBits(x, y, colour, screen) | (RowBits(x, y + 2, colour, screen) >> 7));
+}
+
+}  // namespace
+
+std::string ReadCodes(int16_t x, int16_t y, uint8_t colour, const vpc::Screen& screen, size_t most) {
+    std::string text;
+    for (int cx = x; cx < screen.width && text.size() < most; cx += 8) {
+        uint8_t code = CellCode(cx, y, colour, screen);
+        if (code == 0) break;
+        text += char(code);
+    }
+    return text;
+}
+
+int ReadFontEntry(int16_t x, int16_t y, uint8_t colour, const vpc::Screen& screen) {
+    return (RowBits(x, y + 1, colour, screen) >> 1) - 1;
+}
+
+std::vector<vpc::Screen> ScreensAtWaits(const vpc::Card& card, const std::string& keys, std::string* dir,
+                                        std::function<void(const std::string&)> prepare, int* status) {
+    std::string scratch = ScratchDir();
+    FillFontTable();
+    WriteCodeFonts(scratch);
+    if (prepare) prepare(scratch);
+    std::vector<vpc::Screen> screens;
+    vpc::Options options;
+    options.keys = keys;
+    options.dosDir = scratch;
+    size_t seen = 0;
+    options.pollHook = [&] {
+        if (vpc::timedWaitStartTimes().size() == seen) return;
+        seen = vpc::timedWaitStartTimes().size();
+        screens.push_back(vpc::visibleScreen());
+    };
+    int exitStatus = RunFreshProgram(card, options);
+    if (status) *status = exitStatus;
+    if (dir) *dir = scratch;
+    return screens;
 }
 
 }  // namespace testing_support
