@@ -7,6 +7,7 @@
 //   memory 4096          video memory in KB, a multiple of 64 (default 4096)
 //   oem Some Card        OEM string, at most 31 characters
 //   mode 101 640 480 8 model=4 attributes=1B granularity=64 window=64 pitch=640
+// (granularity and window 1 to 64 KB; a left-out field is derived)
 // A mode line gives the mode number (hex), width, height and bits per pixel,
 // then optional fields; mode numbers and attributes are hexadecimal, all
 // else decimal. Modes ascend without repeats and must fit the memory.
@@ -81,9 +82,9 @@ void parseModeLine(std::istringstream& words, TextProfile& profile, const std::s
         bool ok = eq != std::string::npos;
         if (key == "model" && ok && (ok = parseNumber(value, 10, 255, v))) row.model = static_cast<uint8_t>(v);
         else if (key == "attributes" && ok && (ok = parseNumber(value, 16, 0xFFFF, v))) row.attributes = static_cast<uint16_t>(v);
-        else if (key == "granularity" && ok && (ok = parseNumber(value, 10, 64, v))) row.granularityKb = static_cast<uint16_t>(v);
-        else if (key == "window" && ok && (ok = parseNumber(value, 10, 64, v))) row.winSizeKb = static_cast<uint16_t>(v);
-        else if (key == "pitch" && ok && (ok = parseNumber(value, 10, 65535, v))) row.pitch = static_cast<uint16_t>(v);
+        else if (key == "granularity" && ok && (ok = parseNumber(value, 10, 64, v) && v)) row.granularityKb = static_cast<uint16_t>(v);
+        else if (key == "window" && ok && (ok = parseNumber(value, 10, 64, v) && v)) row.winSizeKb = static_cast<uint16_t>(v);
+        else if (key == "pitch" && ok && (ok = parseNumber(value, 10, 65535, v) && v)) row.pitch = static_cast<uint16_t>(v);
         else ok = false;
         if (!ok) fail(where, "mode " + hex(n) + " has a bad field \"" + field + "\"");
     }

@@ -1,4 +1,4 @@
-// The virtual clock and keyboard: time moves one hundredth per keyboard poll, keys come from the script.
+// The clock and keyboard: virtual time moves one hundredth per keyboard poll, keys come from the script.
 #include <cstdio>
 #include <utility>
 
@@ -41,7 +41,8 @@ void resetKeyboard(std::vector<ScriptKey> script) {
 }
 
 uint32_t clockHundredths() {
-    const Machine& m = machine();
+    Machine& m = machine();
+    if (m.options.realClock) m.elapsed = m.options.realClock();
     return (m.options.clockStart + m.elapsed) % kHundredthsPerDay;
 }
 
@@ -61,7 +62,10 @@ ClockTime timeOfDay() {
 
 uint8_t keyRead(uint8_t key[2]) {
     vpc::Machine& m = vpc::machine();
-    ++m.elapsed;
+    if (m.options.realClock)
+        m.elapsed = m.options.realClock();
+    else
+        ++m.elapsed;
     if (m.options.pollHook) m.options.pollHook();
     vpc::deliverDueScriptKeys();
     if (m.keyBuffer.empty()) {

@@ -79,8 +79,12 @@ struct Options {
     bool mouse = true;
     bool echoText = true;               // text-mode output also goes to stdout
     // Called at every keyboard poll before it looks for a key (a window
-    // refreshes and feeds pushKey here).
+    // refreshes and feeds pushKey here). With a hook the run never ends for
+    // want of keys.
     std::function<void()> pollHook;
+    // Hundredths since the run began, for a run in real time; empty: the
+    // virtual clock that moves one hundredth per keyboard poll.
+    std::function<uint32_t()> realClock;
 };
 // "HH:MM:SS" -> hundredths since midnight; false when malformed.
 bool parseClock(const std::string& hhmmss, uint32_t& hundredths);

@@ -138,6 +138,7 @@ TEST_F(CardFiles, BrokenProfilesNameTheFileAndTheProblem) {
         {"depth.card", header + "mode 100 640 400 33\n", "bits per pixel"},
         {"field.card", header + "mode 100 640 400 8 colour=4\n", "bad field \"colour=4\""},
         {"value.card", header + "mode 100 640 400 8 granularity=128\n", "bad field \"granularity=128\""},
+        {"zero.card", header + "mode 100 640 400 8 granularity=0\n", "bad field \"granularity=0\""},
         {"order.card", header + "mode 101 640 480 8\nmode 100 640 400 8\n", "line 3: mode 100h does not follow 101h"},
         {"unknown.card", header + "frobnicate 3\n", "line 2: cannot understand"},
         {"memory.card", header + "memory 100\n", "line 2: cannot understand"},

@@ -164,3 +164,29 @@ TEST(NoKeyCanCome, WaitsShorterThanAMinuteGoOnForEver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Clock, ARealClockReplacesThePollCount) {
+    uint32_t now = 0;
+    int polls = 0;
+    vpc::Options options;
+    options.keys = "a,2s,b";
+    options.realClock = [&now] { return now; };
+    options.pollHook = [&polls] { ++polls; };
+    vpc::reset(vpc::defaultCard(), options);
+    uint8_t key[2];
+    EXPECT_EQ(pc::keyRead(key), 1);
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(pc::keyRead(key), 0);
+    now = 199;
+    EXPECT_EQ(pc::timeOfDay().hundredths, 99);
+    EXPECT_EQ(pc::keyRead(key), 0);
+    now = 200;
+    EXPECT_EQ(pc::keyRead(key), 1);
+    EXPECT_EQ(key[0], 'b');
+    EXPECT_EQ(polls, 503);
+    now = 100000;  // far past the script: a window's user may still type
+    EXPECT_EQ(pc::keyRead(key), 0);
+}
+
+}  // namespace
