@@ -17,7 +17,7 @@ LCDmk|debian|/usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf|--cell 8x1
 Script|debian|/usr/share/fonts/opentype/dancingscript/DancingScript-Bold.otf|--cell 8x16 --baseline 12 --ppem 16 --threshold 60 --natural --fallback $ROM
 Square|npm|$NPM/jersey-10/files/jersey-10-latin-400-normal.woff|--cell 8x14 --baseline 11 --ppem 16 --threshold 110 --split-umlaut-dots --fallback $ROM
 computer|npm|$NPM/share-tech-mono/files/share-tech-mono-latin-400-normal.woff|--cell 8x16 --baseline 12 --ppem 15 --threshold 90 --fallback $ROM
-future|npm|$NPM/audiowide/files/audiowide-latin-400-normal.woff|--cell 8x16 --baseline 12 --ppem 13 --scale-x 0.93 --threshold 100 --fallback $ROM
+future|npm|$NPM/audiowide/files/audiowide-latin-400-normal.woff|--cell 8x16 --baseline 12 --ppem 13 --scale-x 0.93 --threshold 100 --max-width 7 --fallback $ROM
 horror|npm|$NPM/creepster/files/creepster-latin-400-normal.woff|--cell 8x16 --baseline 13 --ppem 14 --scale-x 0.93 --threshold 100 --fallback $ROM
 child|npm|$NPM/gochi-hand/files/gochi-hand-latin-400-normal.woff|--cell 8x16 --baseline 12 --ppem 16 --scale-x 0.81 --threshold 90 --fallback $ROM
 childmk|npm|$NPM/schoolbell/files/schoolbell-latin-400-normal.woff|--cell 8x16 --baseline 12 --ppem 15 --threshold 60 --split-umlaut-dots --fallback $ROM
