@@ -21,6 +21,10 @@ class Case:
     output: str  # a regular expression the whole of OUT.TXT must match
     min_seconds: float  # the program's own waits make the run at least this long
     checks: list = field(default_factory=list)
+    # Keys typed into the DOSBox window (xdotool names) once the program runs;
+    # such a case runs on its own X server instead of SDL's dummy driver.
+    keys: list = field(default_factory=list)
+    max_seconds: float = 0  # when the keys end the run early, it must be over by then
 
 
 def check_photo(work):
@@ -52,12 +56,18 @@ def check_free_stack(work):
 
 MIN_FREE_STACK = 4096
 
+# Every screen once, typed ahead (the BIOS buffer holds 15 keys): an arrow key
+# the menu ignores, then S, F, G with its photo, A with both pages, and Esc.
+EVERY_SCREEN = ["Down", "s", "Escape", "f", "Escape", "g", "space", "space",
+                "a", "space", "space", "Escape"]
+
 CASES = {
     #                 machine    fonts  status output                                         seconds
     "auto_run": Case("svga_s3", True, 0, r"", 85, [check_photo]),
-    "free_stack": Case("svga_s3", True, 0, r"", 85, [check_free_stack]),
     "no_vesa": Case("vgaonly", True, 1, r"VESA not supported\r\n", 14),
     "no_fonts": Case("svga_s3", False, 3, r"Pfad nicht gefunden: fonts\\\w+\.fnt\r\n", 0),
+    "every_screen_by_key": Case("svga_s3", True, 0, r"", 0, [check_photo, check_free_stack],
+                                keys=EVERY_SCREEN, max_seconds=60),
 }
 
 # Longest run allowed before DOSBox is killed: the automatic run takes about 95 s.
@@ -114,21 +124,62 @@ def prepare(case, work, com, fonts):
     return drive
 
 
-def run_dosbox(work):
+def start_x_server(log):
+    """An X server of this case's own, on the first free display."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24"],
+                              pass_fds=[write_end], stdout=log, stderr=subprocess.STDOUT,
+                              start_new_session=True)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        display = f.readline().strip()
+    return server, f":{display}"
+
+
+def type_keys(env, drive, keys):
+    """Types the keys into the DOSBox window once RUN.BAT has started the program."""
+    window = subprocess.run(["xdotool", "search", "--sync", "--class", "dosbox"], env=env,
+                            check=True, capture_output=True, text=True, timeout=30).stdout.split()[0]
+    # The redirection creates OUT.TXT just before the program starts.
+    deadline = time.monotonic() + 30
+    while find_file(drive, "OUT.TXT") is None:
+        if time.monotonic() > deadline:
+            raise subprocess.TimeoutExpired("PIXMORA", 30)
+        time.sleep(0.1)
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=30)
+    subprocess.run(["xdotool", "key", "--window", window, "--delay", "100"] + keys,
+                   env=env, check=True, timeout=30)
+
+
+def stop(proc):
+    os.killpg(proc.pid, signal.SIGKILL)
+    proc.wait()
+
+
+def run_dosbox(case, work, drive):
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work)
     with open(os.path.join(work, "dosbox.log"), "w") as log:
+        server = None
+        if case.keys:
+            server, env["DISPLAY"] = start_x_server(log)
+            del env["SDL_VIDEODRIVER"]
         proc = subprocess.Popen(
             ["dosbox", "-conf", os.path.join(work, "run.conf"), "-noconsole"],
             cwd=work, env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
             start_new_session=True)
         start = time.monotonic()
         try:
+            if case.keys:
+                type_keys(env, drive, case.keys)
             proc.wait(timeout=DOSBOX_LIMIT_SECONDS)
+            return time.monotonic() - start
         except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.wait()
             return None
-        return time.monotonic() - start
+        finally:
+            if proc.poll() is None:
+                stop(proc)
+            if server:
+                stop(server)
 
 
 def main():
@@ -141,9 +192,9 @@ def main():
     case = CASES[args.case]
 
     drive = prepare(case, args.work, args.com, args.fonts)
-    seconds = run_dosbox(args.work)
+    seconds = run_dosbox(case, args.work, drive)
     if seconds is None:
-        print(f"DOSBox still running after {DOSBOX_LIMIT_SECONDS} s: killed (see {args.work})")
+        print(f"DOSBox or a key still pending after the time limit: killed (see {args.work})")
         return 1
 
     problems = []
@@ -160,6 +211,8 @@ def main():
         problems.append(f"output {output!r} does not match {case.output!r}")
     if seconds < case.min_seconds:
         problems.append(f"ended after {seconds:.1f} s, the program's waits take at least {case.min_seconds} s")
+    if case.max_seconds and seconds > case.max_seconds:
+        problems.append(f"ended after {seconds:.1f} s: the typed keys were not read")
     problems += [p for p in (check(drive) for check in case.checks) if p]
 
     print(f"{args.case}: {case.machine}, ended after {seconds:.1f} s")
