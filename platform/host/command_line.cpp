@@ -17,6 +17,7 @@ const char* const kUsage =
     "      --card NAME|FILE  graphics card: default, novbe, vbe12, or a profile file\n"
     "      --dir DIR         the DOS current directory (default: the working directory)\n"
     "      --no-mouse        run without a mouse driver\n"
+    "      --scale N         enlarge the window N times (1-8; default: fit the desktop)\n"
     "      --help            display this help and exit\n"
     "\n"
     "Exit status: the program's own (0 normal end, 1 no VESA, 2 no mode,\n"
@@ -26,7 +27,8 @@ const char* const kUsage =
 namespace {
 
 bool takesValue(const std::string& name) {
-    return name == "--keys" || name == "--shots" || name == "--clock" || name == "--card" || name == "--dir";
+    return name == "--keys" || name == "--shots" || name == "--clock" || name == "--card" || name == "--dir" ||
+           name == "--scale";
 }
 
 bool apply(const std::string& name, const std::string& value, CommandLine& line, std::string& error) {
@@ -54,6 +56,12 @@ bool apply(const std::string& name, const std::string& value, CommandLine& line,
         line.card = value;
     } else if (name == "--dir") {
         o.dosDir = value;
+    } else if (name == "--scale") {
+        if (value.size() != 1 || value[0] < '1' || value[0] > '8') {
+            error = "--scale wants a whole number from 1 to 8, not '" + value + "'";
+            return false;
+        }
+        line.scale = value[0] - '0';
     }
     return true;
 }

@@ -1,4 +1,4 @@
-// A way of showing the virtual PC to the user: headless, or (later) a window.
+// A way of showing the virtual PC to the user: headless, or in a window.
 #pragma once
 #include <memory>
 
@@ -15,5 +15,9 @@ public:
 
 // Virtual clock, keys from the script, screenshots at every timed wait.
 std::unique_ptr<Frontend> makeHeadlessFrontend();
+
+// An SDL window on the real clock, keys from the keyboard; scale 0 fits the
+// desktop. Null, with the reason, when no window can open.
+std::unique_ptr<Frontend> makeWindowFrontend(int scale, std::string& error);
 
 }  // namespace vpc

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/host/command_line.h"
 #include "platform/host/frontend.h"
@@ -13,9 +14,26 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The window frontend is not built yet, so every run is headless; once it
-// is, a run without --headless and with DISPLAY or WAYLAND_DISPLAY set opens it.
-std::unique_ptr<vpc::Frontend> chooseFrontend(const vpc::CommandLine&) { return vpc::makeHeadlessFrontend(); }
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+// A window where a display exists, unless --headless says otherwise.
+std::unique_ptr<vpc::Frontend> chooseFrontend(const vpc::CommandLine& line) {
+#ifdef PIXMORA_WINDOW
+    if (!line.headless && haveDisplay()) {
+        std::string error;
+        if (std::unique_ptr<vpc::Frontend> window = vpc::makeWindowFrontend(line.scale, error)) return window;
+        std::fprintf(stderr, "pixmora: cannot open a window (%s); running headless\n", error.c_str());
+    }
+#else
+    if (!line.headless && haveDisplay())
+        std::fputs("pixmora: built without SDL2, so there is no window; running headless\n", stderr);
+#endif
+    return vpc::makeHeadlessFrontend();
+}
 
 }  // namespace
 
