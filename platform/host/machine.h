@@ -1,5 +1,6 @@
 // The virtual PC's state and the calls its parts make on each other.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <string>

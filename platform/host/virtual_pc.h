@@ -90,6 +90,7 @@ struct Options {
 bool parseClock(const std::string& hhmmss, uint32_t& hundredths);
 
 // A fresh machine: text mode 03h, default DAC, clock, keys, no open files.
+// Throws KeyScriptError for a bad options.keys.
 void reset(const Card& card, const Options& options);
 // reset, then RunPixmora until it exits; returns the exit status.
 int runProgram(const Card& card, const Options& options);
