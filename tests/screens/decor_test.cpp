@@ -39,7 +39,9 @@ TEST(DrawWindow, FrameCornersAndEdges) {
     const int steps[9] = {0, 1, 2, 3, 5, 7, 5, 3, 1};
     for (int i = 0; i <= 8; ++i)
         for (int j = 0; j <= 8; ++j)
-            if (i < 7 || j < 7) ASSERT_EQ(PixelAt(85 + i, 15 + j), 17 + steps[std::min(i, j)]) << i << "," << j;
+            if (i < 7 || j < 7) {
+                ASSERT_EQ(PixelAt(85 + i, 15 + j), 17 + steps[std::min(i, j)]) << i << "," << j;
+            }
     EXPECT_EQ(PixelAt(85, 396), 17);      // one row below the bottom-left corner
     EXPECT_EQ(PixelAt(86, 396), 200);
     EXPECT_EQ(PixelAt(563 - 3, 15 + 3), 17 + 3);  // top-right: two top-band pixels keep their shade
@@ -158,7 +160,9 @@ TEST(DrawBackground, PaletteAndGrid) {
     const int rows[] = {0, 1, 3, 6, 10, 16, 23, 32, 43, 56, 71, 89, 109, 132, 159, 189, 223, 262, 306, 355, 410, 472};
     for (int y : rows) {
         for (int x = 0; x < 640; ++x)
-            if ((x & 15) >= 8) ASSERT_EQ(PixelAt(x, y), 17) << x << "," << y;
+            if ((x & 15) >= 8) {
+                ASSERT_EQ(PixelAt(x, y), 17) << x << "," << y;
+            }
     }
     int lineRows = 0;
     for (int y = 0; y < 480; ++y) {

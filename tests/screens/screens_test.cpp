@@ -80,10 +80,10 @@ TEST(ModeList, CardsWithFewAndManyModes) {
         for (int k = 0; k < shown; k += 11) {
             int16_t x = int16_t(15 + 124 * (k % 5)), y = int16_t(45 + 13 * (k / 5));
             uint8_t ink = k == 1 ? 38 : 37;
-            char width[8];
-            std::snprintf(width, sizeof width, "%4d", k == 1 ? 640 : 320 + k);
-            char mode[8];
-            std::snprintf(mode, sizeof mode, "%X", 0x100 + k);
+            std::string width = std::to_string(k == 1 ? 640 : 320 + k);
+            width.insert(0, 4 - width.size(), ' ');
+            char mode[4];
+            std::snprintf(mode, sizeof mode, "%X", unsigned(0x100 + k) & 0xFFF);
             EXPECT_EQ(ReadCodes(x, y, ink, list, 4), width) << k;
             EXPECT_EQ(ReadCodes(int16_t(x + 35), y, ink, list, 4), k == 1 ? " 480" : " 200") << k;
             EXPECT_EQ(ReadCodes(int16_t(x + 70), y, ink, list, 2), " 8") << k;
@@ -91,7 +91,9 @@ TEST(ModeList, CardsWithFewAndManyModes) {
         }
         int16_t lastX = int16_t(15 + 124 * ((shown - 1) % 5)), lastY = int16_t(45 + 13 * ((shown - 1) / 5));
         EXPECT_EQ(At(list, lastX + 1, lastY + 6), 33) << "the last entry's panel";
-        if (shown < 155) EXPECT_EQ(At(list, 15 + 124 * (shown % 5) + 1, 45 + 13 * (shown / 5) + 6), 2) << "no entry";
+        if (shown < 155) {
+            EXPECT_EQ(At(list, 15 + 124 * (shown % 5) + 1, 45 + 13 * (shown / 5) + 6), 2) << "no entry";
+        }
     }
 }
 
@@ -153,7 +155,9 @@ TEST(PaletteScreen, CellsAndLabels) {
     for (int n = 0; n < 256; ++n) {
         int i = n / 16, j = n % 16;
         ASSERT_EQ(At(p, 100 + 28 * i + 27, 60 + 20 * j + 19), n) << n;
-        if (n != 15) ASSERT_EQ(ReadCodes(int16_t(102 + 28 * i), int16_t(62 + 20 * j), 15, p, 3), std::to_string(n)) << n;
+        if (n != 15) {
+            ASSERT_EQ(ReadCodes(int16_t(102 + 28 * i), int16_t(62 + 20 * j), 15, p, 3), std::to_string(n)) << n;
+        }
     }
     for (int y = 360; y <= 380; ++y)  // the label of 15 is colour 15 on colour 15
         for (int x = 100; x <= 127; ++x) ASSERT_EQ(At(p, x, y), 15);
