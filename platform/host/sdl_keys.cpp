@@ -64,6 +64,9 @@ constexpr uint16_t kUpperHalf[128] = {
 // The code page 437 character of a typed code point; -1 when it has none.
 int cp437Of(uint32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
+    // The German keyboard driver types these two at their places among the control codes.
+    if (codePoint == 0x00B6) return 0x14;
+    if (codePoint == 0x00A7) return 0x15;
     for (int i = 0; i < 128; ++i)
         if (kUpperHalf[i] == codePoint) return 0x80 + i;
     return -1;

@@ -23,13 +23,14 @@ std::vector<std::string> screenLines(const std::string& text) {
             lines.emplace_back();
             column = 0;
         } else {
+            std::string& line = lines.back();
+            if (line.size() <= column) line.resize(column + 1, ' ');
+            line[column++] = c;
+            // The cursor moves on to the next line as soon as a line is full.
             if (column == kTextColumns) {
                 lines.emplace_back();
                 column = 0;
             }
-            std::string& line = lines.back();
-            if (line.size() <= column) line.resize(column + 1, ' ');
-            line[column++] = c;
         }
     }
     return lines;
