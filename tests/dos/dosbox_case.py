@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs PIXMORA.COM in a headless DOSBox for one named case and checks how it ended."""
+"""Runs PIXMORA.COM in DOSBox, without a display of its own, for one named case and checks how it ended."""
 import argparse
 import os
 import re
@@ -28,7 +28,7 @@ class Case:
 
 
 def check_photo(work):
-    """The automatic run leaves its photo of the mode list behind."""
+    """G and the automatic run leave the photo of the mode list behind."""
     path = find_file(work, "SCHIRM.BMP")
     if path is None:
         return "no SCHIRM.BMP written"
@@ -62,7 +62,7 @@ EVERY_SCREEN = ["Down", "s", "Escape", "f", "Escape", "g", "space", "space",
                 "a", "space", "space", "Escape"]
 
 CASES = {
-    #                 machine    fonts  status output                                         seconds
+    #                machine    fonts status output (regular expression)                  min. seconds
     "auto_run": Case("svga_s3", True, 0, r"", 85, [check_photo]),
     "no_vesa": Case("vgaonly", True, 1, r"VESA not supported\r\n", 14),
     "no_fonts": Case("svga_s3", False, 3, r"Pfad nicht gefunden: fonts\\\w+\.fnt\r\n", 0),
