@@ -15,7 +15,8 @@ namespace vpc {
 namespace {
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
-constexpr uint64_t kFrameMs = 16;
+constexpr uint64_t kFrameMs = 16;     // the quickest refresh
+constexpr uint64_t kIdleFrameMs = 500;  // the refresh while a wait goes on
 constexpr int kTitleBarAllowance = 64;  // the desktop's usable area still holds the window frame
 
 uint32_t localHundredthsSinceMidnight() {
@@ -76,10 +77,13 @@ public:
 private:
     // Every keyboard poll: take the window's events, show the screen now and
     // then, and rest a millisecond so that waiting does not keep a core busy.
+    // The program draws only between its waits, so the screen needs showing
+    // when a wait begins; within one it is refreshed only slowly.
     void poll() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) closed_ = true;
+            if (event.type == SDL_WINDOWEVENT) stale_ = true;
             if (event.type == SDL_KEYDOWN) {
                 DosKey key;
                 if (dosKeyForKeyDown(event.key.keysym.sym, event.key.keysym.mod, key)) pushKey(key.ascii, key.scan);
@@ -92,9 +96,13 @@ private:
             RestoreTextMode();
             throw ProgramExit{0};
         }
+        size_t waits = timedWaitStartTimes().size();
+        if (waits != waitsShown_) stale_ = true;
         uint64_t now = SDL_GetTicks64();
-        if (now - lastFrame_ >= kFrameMs) {
+        if (now - lastFrame_ >= (stale_ ? kFrameMs : kIdleFrameMs)) {
             lastFrame_ = now;
+            waitsShown_ = waits;
+            stale_ = false;
             present();
         }
         SDL_Delay(1);
@@ -126,6 +134,8 @@ private:
     SDL_Texture* texture_ = nullptr;
     int textureWidth_ = 0, textureHeight_ = 0;
     uint64_t lastFrame_ = 0;
+    size_t waitsShown_ = 0;  // timed waits begun when the screen was last shown
+    bool stale_ = true;
     bool closed_ = false;
 };
 
