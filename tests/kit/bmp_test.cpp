@@ -17,6 +17,7 @@
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;
+using testing_support::ExitStatusOf;
 
 namespace {
 
@@ -47,15 +48,6 @@ uint32_t U32(const std::vector<uint8_t>& f, size_t at) {
 }
 uint16_t U16(const std::vector<uint8_t>& f, size_t at) { return uint16_t(f[at] | f[at + 1] << 8); }
 
-template <typename F>
-int ExitStatusOf(F f) {
-    try {
-        f();
-    } catch (const vpc::ProgramExit& e) {
-        return e.status;
-    }
-    return -1;
-}
 
 }  // namespace
 

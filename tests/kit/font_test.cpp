@@ -13,6 +13,7 @@
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;
+using testing_support::ExitStatusOf;
 using testing_support::Picture;
 using testing_support::PixelAt;
 
@@ -49,15 +50,6 @@ struct FontScreen {
 
 Bytes B(const std::string& s) { return Bytes(reinterpret_cast<const uint8_t*>(s.data()), uint16_t(s.size())); }
 
-template <typename F>
-int ExitStatusOf(F f) {
-    try {
-        f();
-    } catch (const vpc::ProgramExit& e) {
-        return e.status;
-    }
-    return -1;
-}
 
 }  // namespace
 

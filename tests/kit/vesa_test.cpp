@@ -10,6 +10,7 @@
 
 using testing_support::FreshMachine;
 using vpc::ModeRow;
+using testing_support::ExitStatusOf;
 
 namespace {
 
@@ -19,17 +20,6 @@ std::string Describe(int16_t n) {
     return std::string(text.bytes().data, text.len);
 }
 
-// Runs f, which must end the program; returns the exit status.
-template <typename F>
-int ExitStatusOf(F f) {
-    try {
-        f();
-    } catch (const vpc::ProgramExit& e) {
-        return e.status;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return -1;
-}
 
 }  // namespace
 

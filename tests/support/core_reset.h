@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,19 @@ std::string Picture(uint16_t width, uint16_t height);
 uint8_t PixelAt(uint16_t x, uint16_t y);  // 8-bit screen, pitch from the mode
 // A new empty scratch directory under the system temp folder.
 std::string ScratchDir();
+
+// Runs f, which must end the program; returns its exit status (-1 and a
+// test failure when it returns).
+template <typename F>
+int ExitStatusOf(F f) {
+    try {
+        f();
+    } catch (const vpc::ProgramExit& e) {
+        return e.status;
+    }
+    ADD_FAILURE() << "the program did not end";
+    return -1;
+}
 
 }  // namespace testing_support
 
