@@ -1,14 +1,14 @@
 # PIXMORA.COM: the core and platform/dos/ built for real-mode DOS.
 #   make dos              build/dos/PIXMORA.COM
-#   make dos-stack        build/dos-stack/PIXMORA.COM, which writes its untouched
-#                         stack bytes into STACK.TXT at exit
+#   make dos-report       build/dos-report/PIXMORA.COM, which writes REPORT.TXT at
+#                         exit: untouched stack bytes, mouse handler calls
 #   make dos-card-capture build/dos-capture/CARDCAP.COM, which records the VBE
 #                         answers of the machine it runs on as a card capture
 
-.PHONY: dos dos-stack dos-card-capture
+.PHONY: dos dos-report dos-card-capture
 
 DOS_LINKER_SCRIPT := platform/dos/com.ld
-DOS_PLATFORM := $(filter-out platform/dos/stack_report.cpp,$(wildcard platform/dos/*.cpp platform/dos/*.S))
+DOS_PLATFORM := $(filter-out platform/dos/run_report.cpp,$(wildcard platform/dos/*.cpp platform/dos/*.S))
 
 # $(1): output directory, $(2): program name, $(3): sources, $(4): extra compiler flags.
 define DOS_PROGRAM
@@ -24,8 +24,8 @@ $(1)/$(2): $(patsubst %,$(1)/obj/%.o,$(basename $(3))) $$(DOS_LINKER_SCRIPT)
 endef
 
 $(eval $(call DOS_PROGRAM,$(BUILD)/dos,PIXMORA.COM,$(DOS_PLATFORM) $(CORE_SOURCES),))
-$(eval $(call DOS_PROGRAM,$(BUILD)/dos-stack,PIXMORA.COM,$(DOS_PLATFORM) $(CORE_SOURCES) \
-  platform/dos/stack_report.cpp,-DPIXMORA_STACK_REPORT))
+$(eval $(call DOS_PROGRAM,$(BUILD)/dos-report,PIXMORA.COM,$(DOS_PLATFORM) $(CORE_SOURCES) \
+  platform/dos/run_report.cpp,-DPIXMORA_RUN_REPORT))
 $(eval $(call DOS_PROGRAM,$(BUILD)/dos-capture,CARDCAP.COM,$(DOS_PLATFORM) tests/dos/card_capture.cpp,))
 
 # The .COM holds code and data; the BSS and the stack follow it in the segment,
@@ -35,6 +35,6 @@ DOS_SIZE_REPORT = end=$$(awk '/__bss_end = \./ {print $$1}' $(1).map); \
 
 dos: $(BUILD)/dos/PIXMORA.COM
 	@$(call DOS_SIZE_REPORT,$<)
-dos-stack: $(BUILD)/dos-stack/PIXMORA.COM
+dos-report: $(BUILD)/dos-report/PIXMORA.COM
 	@$(call DOS_SIZE_REPORT,$<)
 dos-card-capture: $(BUILD)/dos-capture/CARDCAP.COM

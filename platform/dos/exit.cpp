@@ -2,8 +2,8 @@
 #include "platform/pc.h"
 #include "platform/dos/bios_call.h"
 #include "platform/dos/mouse_handler.h"
-#ifdef PIXMORA_STACK_REPORT
-#include "platform/dos/stack_report.h"
+#ifdef PIXMORA_RUN_REPORT
+#include "platform/dos/run_report.h"
 #endif
 
 namespace pc {
@@ -12,8 +12,8 @@ void exitProgram(uint8_t status) {
     // The core unregisters it in RestoreTextMode; a driver left calling into
     // freed memory would crash DOS, so make sure on every way out.
     UnregisterMouseHandler();
-#ifdef PIXMORA_STACK_REPORT
-    WriteStackReport();
+#ifdef PIXMORA_RUN_REPORT
+    WriteRunReport();
 #endif
     IntRegs r = {};
     r.ax = static_cast<uint16_t>(0x4C00 | status);

@@ -1,5 +1,6 @@
 // The mouse driver's event handler: a far routine that stores the cursor
 // column (CX), row (DX) and buttons (BX) into the words MouseWordsAddress names.
+// The report build also counts its calls.
     .code16
     .text
     .globl MouseEvent
@@ -9,6 +10,9 @@ MouseEvent:
     // The driver calls with its own DS; ours is the .COM's one segment.
     push %cs
     pop %ds
+#ifdef PIXMORA_RUN_REPORT
+    incw MouseEventCount
+#endif
     mov MouseWordsAddress, %si
     pushf
     cli
@@ -25,3 +29,8 @@ MouseEvent:
     .balign 2
 MouseWordsAddress:
     .skip 2
+#ifdef PIXMORA_RUN_REPORT
+    .globl MouseEventCount
+MouseEventCount:
+    .skip 2
+#endif

@@ -1,4 +1,4 @@
-// The stack-report build's fill pattern, shared by the start-up file and the report.
+// The report build's stack fill pattern, shared by the start-up file and the report.
 #pragma once
 
 #define STACK_FILL_BYTE 0xA5

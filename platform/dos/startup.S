@@ -50,7 +50,8 @@ cpu_ok:
     sub %di, %cx
     xor %al, %al
     rep stosb
-#ifdef PIXMORA_STACK_REPORT
+#ifdef PIXMORA_RUN_REPORT
+    // The report counts the fill bytes that are still in place at exit.
     mov $__bss_end, %di
     mov %sp, %cx
     sub $STACK_FILL_MARGIN, %cx

@@ -7,6 +7,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import threading
 import time
 from dataclasses import dataclass, field
 
@@ -21,8 +22,9 @@ class Case:
     output: str  # a regular expression the whole of OUT.TXT must match
     min_seconds: float  # the program's own waits make the run at least this long
     checks: list = field(default_factory=list)
-    # Keys typed into the DOSBox window (xdotool names) once the program runs;
-    # such a case runs on its own X server instead of SDL's dummy driver.
+    # Keys typed into the DOSBox window (xdotool names) once the program shows
+    # its graphics, while the pointer keeps moving right and down; such a case
+    # runs on its own X server instead of SDL's dummy driver.
     keys: list = field(default_factory=list)
     max_seconds: float = 0  # when the keys end the run early, it must be over by then
 
@@ -42,15 +44,23 @@ def check_photo(work):
     return None
 
 
-def check_free_stack(work):
-    """The stack-report build writes the stack bytes it never touched."""
-    path = find_file(work, "STACK.TXT")
+def check_run_report(work):
+    """The report build's REPORT.TXT: stack never touched, and the mouse handler's work."""
+    path = find_file(work, "REPORT.TXT")
     if path is None:
-        return "no STACK.TXT written"
-    free = int(open(path).read())
-    print(f"free stack: {free} bytes")
-    if free < MIN_FREE_STACK:
-        return f"only {free} bytes of the stack were never used (at least {MIN_FREE_STACK} expected)"
+        return "no REPORT.TXT written"
+    report = open(path).read()
+    print(report.strip())
+    free = re.search(r"free stack (\d+)", report)
+    if not free or int(free[1]) < MIN_FREE_STACK:
+        return f"less than {MIN_FREE_STACK} bytes of the stack were never used"
+    events = re.search(r"mouse events (\d+)", report)
+    if not events or int(events[1]) == 0:
+        return "the mouse handler was never called while the pointer moved"
+    # Pushed right and down all the time, the cursor ends at the far corner of
+    # the range the mode set gives the driver: column 640, row 480, no button.
+    if not re.search(r"mouse at 640 480 0\r?$", report, re.M):
+        return "the mouse handler did not store column, row and buttons as the driver gave them"
     return None
 
 
@@ -66,7 +76,7 @@ CASES = {
     "auto_run": Case("svga_s3", True, 0, r"", 85, [check_photo]),
     "no_vesa": Case("vgaonly", True, 1, r"VESA not supported\r\n", 14),
     "no_fonts": Case("svga_s3", False, 3, r"Pfad nicht gefunden: fonts\\\w+\.fnt\r\n", 0),
-    "every_screen_by_key": Case("svga_s3", True, 0, r"", 0, [check_photo, check_free_stack],
+    "every_screen_by_key": Case("svga_s3", True, 0, r"", 0, [check_photo, check_run_report],
                                 keys=EVERY_SCREEN, max_seconds=60),
 }
 
@@ -136,19 +146,28 @@ def start_x_server(log):
     return server, f":{display}"
 
 
-def type_keys(env, drive, keys):
-    """Types the keys into the DOSBox window once RUN.BAT has started the program."""
+def wait_for_graphics(env):
+    """The DOSBox window, once the program has set its 640 x 480 mode in it."""
     window = subprocess.run(["xdotool", "search", "--sync", "--class", "dosbox"], env=env,
                             check=True, capture_output=True, text=True, timeout=30).stdout.split()[0]
-    # The redirection creates OUT.TXT just before the program starts.
+    # DOSBox sizes its window to the mode: 720 x 400 in text mode.
     deadline = time.monotonic() + 30
-    while find_file(drive, "OUT.TXT") is None:
+    while "640x480" not in subprocess.run(["xdotool", "getwindowgeometry", window], env=env,
+                                          capture_output=True, text=True, timeout=30).stdout:
         if time.monotonic() > deadline:
             raise subprocess.TimeoutExpired("PIXMORA", 30)
         time.sleep(0.1)
     subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=30)
-    subprocess.run(["xdotool", "key", "--window", window, "--delay", "100"] + keys,
+    # A click makes DOSBox take the pointer; from then on every move reaches
+    # the mouse driver as motion, however far it goes.
+    subprocess.run(["xdotool", "mousemove", "--window", window, "--sync", "320", "240", "click", "1"],
                    env=env, check=True, timeout=30)
+    return window
+
+
+def keep_pointer_moving(env, stopped):
+    while not stopped.wait(0.1):
+        subprocess.run(["xdotool", "mousemove_relative", "--", "30", "30"], env=env, timeout=30)
 
 
 def stop(proc):
@@ -168,14 +187,23 @@ def run_dosbox(case, work, drive):
             cwd=work, env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
             start_new_session=True)
         start = time.monotonic()
+        stopped = threading.Event()
+        pointer = None
         try:
             if case.keys:
-                type_keys(env, drive, case.keys)
+                window = wait_for_graphics(env)
+                pointer = threading.Thread(target=keep_pointer_moving, args=(env, stopped))
+                pointer.start()
+                subprocess.run(["xdotool", "key", "--window", window, "--delay", "100"] + case.keys,
+                               env=env, check=True, timeout=30)
             proc.wait(timeout=DOSBOX_LIMIT_SECONDS)
             return time.monotonic() - start
         except subprocess.TimeoutExpired:
             return None
         finally:
+            stopped.set()
+            if pointer:
+                pointer.join()
             if proc.poll() is None:
                 stop(proc)
             if server:
