@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Runs PIXMORA.COM in DOSBox, without a display of its own, for one named case and checks how it ended."""
+"""Runs PIXMORA.COM in DOSBox (on a virtual display at most) for one named case and checks how it ended."""
 import argparse
 import os
 import re
