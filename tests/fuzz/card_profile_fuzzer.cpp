@@ -1,0 +1,76 @@
+// Fuzz target: any bytes as a card profile file (text or capture); a card that loads runs the
+// program's start-up, the mode list and its photo.
+// The card report screen, once it exists, belongs in the same run: add its key to kKeys.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/host/virtual_pc.h"
+#include "tests/support/core_reset.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kLargestInput = 64 * 1024;
+// The menu, G for the mode list, Esc ends its pause, the photo, Esc ends the
+// notice, Esc at the menu ends the program.
+constexpr const char* kKeys = "G,Esc,Esc,Esc";
+constexpr uintmax_t kPhotoBytes = 54 + 1024 + 640 * 480;
+
+struct Scratch {
+    std::string profile, dos;
+};
+
+// The profile file sits beside the DOS directory, which holds the code fonts.
+const Scratch& ScratchFiles() {
+    static const Scratch scratch = [] {
+        fs::path dir = testing_support::ScratchDir();
+        Scratch s{(dir / "card.profile").string(), (dir / "dos").string()};
+        fs::create_directories(s.dos);
+        testing_support::WriteCodeFonts(s.dos);
+        return s;
+    }();
+    return scratch;
+}
+
+[[noreturn]] void Fail(const char* what, int status) {
+    std::fprintf(stderr, "card profile fuzz: %s (exit status %d, text \"%s\")\n", what, status,
+                 vpc::textOutput().c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kLargestInput) return -1;
+    const Scratch& scratch = ScratchFiles();
+    std::ofstream(scratch.profile, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    vpc::Card card;
+    try {
+        card = vpc::loadCard(scratch.profile);
+    } catch (const vpc::CardError& e) {
+        if (e.message.find(scratch.profile) == std::string::npos) Fail("the card error does not name the file", -1);
+        return 0;
+    }
+    fs::path photo = fs::path(scratch.dos) / "schirm.bmp";
+    fs::remove(photo);
+    vpc::Options options;
+    options.keys = kKeys;
+    options.dosDir = scratch.dos;
+    int status = testing_support::RunFreshProgram(card, options);
+    if (vpc::textColumns() != 80) Fail("the program ended outside text mode", status);
+    if (status == 2) {
+        if (vpc::textOutput() != "VESA: Mode not found\r\n") Fail("no mode, but not the message", status);
+        return 0;
+    }
+    if (status != 0) Fail("a card that loads ends neither normally nor for want of its mode", status);
+    std::error_code ec;
+    if (fs::file_size(photo, ec) != kPhotoBytes) Fail("the photo of 640 x 480 x 8 is missing or of the wrong size", status);
+    return 0;
+}
