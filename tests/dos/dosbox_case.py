@@ -78,6 +78,9 @@ CASES = {
     "no_fonts": Case("svga_s3", False, 3, r"Pfad nicht gefunden: fonts\\\w+\.fnt\r\n", 0),
     "every_screen_by_key": Case("svga_s3", True, 0, r"", 0, [check_photo, check_run_report],
                                 keys=EVERY_SCREEN, max_seconds=60),
+    # VBE 1.2: a 256-byte controller block of its time and fewer modes.
+    "vbe12_photo_by_key": Case("vesa_oldvbe", True, 0, r"", 0, [check_photo],
+                               keys=["g", "space", "space", "Escape"], max_seconds=60),
 }
 
 # Longest run allowed before DOSBox is killed: the automatic run takes about 95 s.
