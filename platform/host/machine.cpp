@@ -1,4 +1,5 @@
 // The one virtual PC: a fresh machine for each run, and a run of the program on it.
+#include <algorithm>
 #include <utility>
 
 #include "platform/host/machine.h"
@@ -19,7 +20,7 @@ void reset(const Card& card, const Options& options) {
     m.options = options;
     resetMemory();
     installControllerCopy();
-    m.video.assign(card.memoryBytes(), 0);
+    m.video.assign(std::min(card.memoryBytes(), kMostVideoMemory), 0);
     m.bankCalls = 0;
     setVgaMode(0x03, true);
     m.mouseMask = 0;

@@ -14,6 +14,10 @@ namespace vpc {
 constexpr uint32_t kRealMemorySize = 0x100000;
 constexpr uint16_t kWindowSegment = 0xA000;  // the 64 KB screen window
 constexpr uint32_t kWindowSize = 0x10000;
+// TotalMemory may claim up to 4 GB; the virtual card gets at most this much,
+// more than any mode's page needs, so that a profile cannot make every mode
+// set clear gigabytes of host memory. Window positions past it are refused.
+constexpr uint32_t kMostVideoMemory = 64u << 20;
 
 // The video BIOS ROM at C000h: a far return for WinFuncPtr, the three
 // character sets of AX=1130h, and the copy of the controller block that

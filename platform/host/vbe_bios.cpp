@@ -78,7 +78,7 @@ void setMode(pc::Regs& r) {
     m.textColumns = 0;
     m.modeInfo = mode->info;
     m.windowBase = 0;
-    if (clear) std::fill(m.video.begin(), m.video.end(), 0);
+    if (clear) std::fill(m.video.begin(), m.video.end(), uint8_t{0});
     loadDefaultPalette();
     r.ax = kDone;
 }

@@ -51,7 +51,7 @@ bool setVgaMode(uint8_t number, bool clear) {
         m.textColumns = v.textColumns;
         m.modeInfo = v.textColumns ? std::array<uint8_t, 256>{} : modeInfoFor(v.geometry, 256 * 1024);
         m.windowBase = 0;
-        if (clear) std::fill(m.video.begin(), m.video.end(), 0);
+        if (clear) std::fill(m.video.begin(), m.video.end(), uint8_t{0});
         loadDefaultPalette();
         return true;
     }

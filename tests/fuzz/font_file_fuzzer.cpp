@@ -16,20 +16,24 @@
 namespace {
 
 constexpr size_t kLargestInput = 64 * 1024;
-// Screen pixels the cells of one string may cover: 16 codes of an 8 x 16
-// font, fewer of larger cells, at least one. Sixteen strings draw every code
-// of cells up to 128 pixels; of larger cells the first codes only.
-constexpr uint32_t kStringBudget = 16 * 8 * 16;
+// Cells up to this size are drawn whole: sixteen codes a string, the strings
+// spread over the screen and its edges, so that an 8 x 16 font shows every code.
+constexpr uint16_t kSmallCell = 64;
+constexpr uint32_t kStringBudget = 16 * 8 * 16;  // screen pixels of one string's cells
 constexpr uint16_t kMostStrings = 16;
+// A larger cell could cover the whole screen with each code, so its codes are
+// drawn where only a corner of this size shows: the top-left one at the
+// bottom-right of the screen, the bottom-right one at the top-left.
+constexpr int16_t kCorner = 16;
+constexpr uint8_t kLargeCellCodes[] = {1, 2, 65, 127, 128, 200, 254, 255};
 
 struct Position {
     int16_t x, y;
     bool boxes;  // also a field box and a title bar
 };
-// Where strings start after the codes have been drawn on the screen: across
-// the edges, far outside, and where 16-bit coordinates wrap. Frames drawn
-// where coordinates wrap walk 65,536 points a line whatever the font, so
-// the boxes stay away from there.
+// Where strings of small cells start after the codes: across the edges, far
+// outside, and where 16-bit coordinates wrap. Frames drawn where coordinates
+// wrap walk 65,536 points a line whatever the font, so no boxes there.
 constexpr Position kEdges[] = {
     {-5, -9, true},     {634, 474, true},      {-2000, 200, true},
     {300, -30000, true}, {32767, 32767, false}, {-32768, -32768, false},
@@ -73,25 +77,10 @@ void DrawInEveryStyle(int16_t x, int16_t y, Bytes text, int16_t highlight, bool 
     DrawTitleBar(x, y, text, 25, 9);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > kLargestInput) return -1;
+void DrawSmallCells(uint16_t width, uint16_t height) {
     static const CodeRing ring;
-    vpc::Options options;
-    options.dosDir = DosDirectory();
-    // Only the mode the program needs, in little memory: each mode set clears it all.
-    testing_support::FreshMachine(vpc::cardFromModes({{0x101, 640, 480, 8}}, 512), options);
-    WriteEveryFontFile(data, size);
-    int16_t bpp = 8;
-    SetMode640x480(bpp);
-    LoadFont(FontTable[0]);
-
-    const CurrentFontState& font = videoState.currentFont;
-    uint32_t area = std::max<uint32_t>(uint32_t(std::min<uint16_t>(font.cellWidth, 640)) *
-                                           std::min<uint16_t>(font.cellHeight, 480), 1);
+    uint32_t area = std::max<uint32_t>(uint32_t(width) * height, 1);
     uint16_t count = uint16_t(std::clamp<uint32_t>(kStringBudget / area, 1, 255));
-    // The codes in strings spread over the screen and over its edges.
     uint16_t k = 0;
     for (uint16_t first = 0; first < 255 && k < kMostStrings; first = uint16_t(first + count), ++k) {
         int16_t x = int16_t(k * 97 % 700 - 30), y = int16_t(k * 61 % 520 - 20);
@@ -100,5 +89,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (const Position& p : kEdges)
         DrawInEveryStyle(p.x, p.y, Bytes(ring.codes + k * 7 % 255, count), 0, p.boxes);
+}
+
+// 16-bit coordinates: a corner position of a cell wider than 32 K wraps, as the renderer's pen does.
+void DrawLargeCells(uint16_t width, uint16_t height) {
+    int16_t right = int16_t(640 - kCorner), bottom = int16_t(480 - kCorner);
+    int16_t left = int16_t(kCorner - width), top = int16_t(kCorner - height);
+    for (const uint8_t& code : kLargeCellCodes) {
+        Bytes text(&code, 1);
+        DrawInEveryStyle(right, bottom, text, 1, true);
+        DrawInEveryStyle(left, top, text, 2, true);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kLargestInput) return -1;
+    vpc::Options options;
+    options.dosDir = DosDirectory();
+    // Only the mode the program needs, in little memory: each mode set clears it all.
+    testing_support::FreshMachine(vpc::cardFromModes({{0x101, 640, 480, 8}}, 512), options);
+    WriteEveryFontFile(data, size);
+    int16_t bpp = 8;
+    SetMode640x480(bpp);
+    LoadFont(FontTable[0]);
+    uint16_t width = videoState.currentFont.cellWidth, height = videoState.currentFont.cellHeight;
+    if (width <= kSmallCell && height <= kSmallCell)
+        DrawSmallCells(width, height);
+    else
+        DrawLargeCells(width, height);
     return 0;
 }
