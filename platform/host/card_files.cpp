@@ -91,7 +91,7 @@ void parseModeLine(std::istringstream& words, TextProfile& profile, const std::s
     if (!profile.rows.empty() && profile.rows.back().mode >= n)
         fail(where, "mode " + hex(n) + " does not follow " + hex(profile.rows.back().mode) + " in ascending order");
     row = completeRow(row);
-    if (modeBytes(row) > profile.memoryKb * 1024)
+    if (modeBytes(row) > uint64_t{profile.memoryKb} * 1024)
         fail(where, "mode " + hex(n) + " needs " + std::to_string(modeBytes(row)) + " bytes, more than the card's memory");
     profile.rows.push_back(row);
 }

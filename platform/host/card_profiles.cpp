@@ -90,9 +90,9 @@ ModeRow completeRow(ModeRow row) {
     return row;
 }
 
-uint32_t modeBytes(const ModeRow& row) {
-    uint32_t planes = row.model == kPlanar ? row.bpp : 1;
-    return uint32_t{row.pitch} * row.height * planes;
+uint64_t modeBytes(const ModeRow& row) {
+    uint64_t planes = row.model == kPlanar ? row.bpp : 1;
+    return uint64_t{row.pitch} * row.height * planes;
 }
 
 std::array<uint8_t, 256> modeInfoFor(const ModeRow& given, uint32_t memoryBytes) {
@@ -116,9 +116,9 @@ std::array<uint8_t, 256> modeInfoFor(const ModeRow& given, uint32_t memoryBytes)
     b[kBitsPerPixel] = row.bpp;
     b[kNumberOfBanks] = 1;
     b[kMemoryModel] = row.model;
-    uint32_t bytes = std::max<uint32_t>(modeBytes(row), 1);
-    uint32_t pages = memoryBytes / bytes;
-    b[kNumberOfImagePages] = static_cast<uint8_t>(std::min<uint32_t>(pages ? pages - 1 : 0, 255));
+    uint64_t bytes = std::max<uint64_t>(modeBytes(row), 1);
+    uint64_t pages = memoryBytes / bytes;
+    b[kNumberOfImagePages] = static_cast<uint8_t>(std::min<uint64_t>(pages ? pages - 1 : 0, 255));
     b[kReserved1] = 1;
     if (row.model == kDirect) {
         ColourMasks m = defaultMasks(row.bpp);

@@ -11,8 +11,8 @@ namespace vpc {
 
 // The row with every zero field derived.
 ModeRow completeRow(ModeRow row);
-// Video memory the mode's visible page needs.
-uint32_t modeBytes(const ModeRow& row);
+// Video memory the mode's visible page needs (planar modes of 65535 x 65535 pass 4 GB).
+uint64_t modeBytes(const ModeRow& row);
 std::array<uint8_t, 256> modeInfoFor(const ModeRow& row, uint32_t memoryBytes);
 // Room for the OEM string before the VBE 2.0 strings that follow it.
 constexpr size_t kOemRoom = 31;

@@ -1,0 +1,49 @@
+// A whole program run under a fault: code fonts in a scratch directory, the fault, what came of it.
+#include "tests/faults/fault_run.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/core_reset.h"
+
+namespace fs = std::filesystem;
+
+namespace faults {
+
+bool Outcome::sawNotice() const {
+    for (const vpc::Screen& s : screens)
+        if (s.indexed && testing_support::ReadCodes(194 + 6, 120, 255, s) == "Systemmeldung:") return true;
+    return false;
+}
+
+std::string Outcome::photo() const {
+    std::ifstream in(fs::path(dir) / "schirm.bmp", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Outcome RunUnderFault(const vpc::Card& card, const std::string& keys, std::function<void(const std::string&)> prepare,
+                      std::function<void()> inject) {
+    Outcome out;
+    out.dir = testing_support::ScratchDir();
+    testing_support::WriteCodeFonts(out.dir);
+    if (prepare) prepare(out.dir);
+    vpc::Options options;
+    options.keys = keys;
+    options.dosDir = out.dir;
+    size_t seen = 0;
+    bool injected = false;
+    options.pollHook = [&] {
+        if (!injected && inject) inject();
+        injected = true;
+        if (vpc::timedWaitStartTimes().size() == seen) return;
+        seen = vpc::timedWaitStartTimes().size();
+        out.screens.push_back(vpc::visibleScreen());
+    };
+    out.status = testing_support::RunFreshProgram(card, options);
+    out.text = vpc::textOutput();
+    out.textColumns = vpc::textColumns();
+    return out;
+}
+
+}  // namespace faults

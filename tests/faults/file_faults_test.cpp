@@ -1,0 +1,103 @@
+// File faults of a whole run: broken font folders, a directory that refuses writing, a full disk, a blocked photo.
+// Elsewhere: no fonts folder at all in tests/app/main_loop_test.cpp (MainLoop.FatalEnds); the photo
+// export alone under a full disk and a read-only directory in tests/kit/bmp_test.cpp.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tests/faults/fault_run.h"
+
+namespace fs = std::filesystem;
+using faults::kPhotoBytes;
+
+namespace {
+
+void Put(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
+
+std::string Content(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::function<void()> DiskFullAfter(long bytes) {
+    return [bytes] { vpc::setDiskFullAfter(bytes); };
+}
+
+constexpr long kHeader = 54, kPalette = 1024, kRow = 640;
+
+// What a run must leave: every wait up to the fault, one report line, text mode.
+struct FileFault {
+    const char* name;
+    std::function<void(const std::string&)> prepare;
+    std::function<void()> inject;
+    int status;
+    std::string text;
+    size_t waits;                                   // 0: before the menu, 2: menu and mode list, 4: all
+    std::function<void(const fs::path&)> leftOver;  // what the directory must still hold
+};
+
+}  // namespace
+
+TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
+    const FileFault cases[] = {
+        {"fonts is a file: the path to every font is missing",
+         [](const std::string& d) {
+             fs::remove_all(fs::path(d) / "fonts");
+             Put(fs::path(d) / "fonts", "not a folder");
+         },
+         {}, 3, "Pfad nicht gefunden: fonts\\Square.fnt\r\n", 0,
+         [](const fs::path& d) { EXPECT_EQ(Content(d / "fonts"), "not a folder"); }},
+        {"a font file is a directory: DOS refuses to open it",
+         [](const std::string& d) {
+             fs::remove(fs::path(d) / "fonts" / "HylasMK.fnt");
+             fs::create_directory(fs::path(d) / "fonts" / "HylasMK.fnt");
+         },
+         {}, 3, "Zugriff nicht gestattet: fonts\\HylasMK.fnt\r\n", 0,
+         [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "fonts" / "HylasMK.fnt")); }},
+        {"read-only current directory: the fonts are read, the photo cannot be made",
+         [](const std::string& d) { fs::permissions(d, fs::perms::owner_write | fs::perms::group_write |
+                                                           fs::perms::others_write, fs::perm_options::remove); },
+         {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
+         [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "schirm.bmp")); }},
+        {"disk full at the header", {}, DiskFullAfter(0), 3, "Datentraeger voll: schirm.bmp\r\n", 2, {}},
+        {"disk full in the palette", {}, DiskFullAfter(kHeader + 100), 3, "Datentraeger voll: schirm.bmp\r\n", 2, {}},
+        {"disk full in a row", {}, DiskFullAfter(kHeader + kPalette + 240 * kRow + 17), 3,
+         "Datentraeger voll: schirm.bmp\r\n", 2, {}},
+        {"disk full one byte before the end", {}, DiskFullAfter(long(kPhotoBytes) - 1), 3,
+         "Datentraeger voll: schirm.bmp\r\n", 2, {}},
+        {"disk full just at the final cut: cutting needs no room", {}, DiskFullAfter(long(kPhotoBytes)), 0, "", 4,
+         [](const fs::path& d) { EXPECT_EQ(fs::file_size(d / "schirm.bmp"), kPhotoBytes); }},
+        {"a longer old photo and room for just the new one: it is cut to size",
+         [](const std::string& d) { Put(fs::path(d) / "schirm.bmp", std::string(400000, 'x')); },
+         DiskFullAfter(long(kPhotoBytes)), 0, "", 4,
+         [](const fs::path& d) { EXPECT_EQ(fs::file_size(d / "schirm.bmp"), kPhotoBytes); }},
+        {"schirm.bmp is a directory",
+         [](const std::string& d) { fs::create_directory(fs::path(d) / "schirm.bmp"); },
+         {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
+         [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "schirm.bmp")); }},
+        {"schirm.bmp is read-only: the old photo stays as it was",
+         [](const std::string& d) {
+             Put(fs::path(d) / "schirm.bmp", "the old photo");
+             fs::permissions(fs::path(d) / "schirm.bmp", fs::perms::owner_read | fs::perms::group_read |
+                                                            fs::perms::others_read);
+         },
+         {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
+         [](const fs::path& d) { EXPECT_EQ(Content(d / "schirm.bmp"), "the old photo"); }},
+    };
+    for (const FileFault& c : cases) {
+        faults::Outcome run = faults::RunUnderFault(vpc::defaultCard(), faults::kPhotoKeys, c.prepare, c.inject);
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.text, c.text) << c.name;
+        EXPECT_EQ(run.textColumns, 80) << c.name;
+        EXPECT_EQ(run.screens.size(), c.waits) << c.name;
+        EXPECT_EQ(run.sawNotice(), c.status == 0) << c.name << ": the notice comes only after a whole photo";
+        if (c.leftOver) {
+            SCOPED_TRACE(c.name);
+            c.leftOver(run.dir);
+        }
+        fs::permissions(run.dir, fs::perms::owner_all, fs::perm_options::add);
+    }
+}
