@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/settings.h"
@@ -26,6 +27,10 @@ constexpr uint16_t kMostStrings = 16;
 // bottom-right of the screen, the bottom-right one at the top-left.
 constexpr int16_t kCorner = 16;
 constexpr uint8_t kLargeCellCodes[] = {1, 2, 65, 127, 128, 200, 254, 255};
+// A cell within a screen's size of 65536 wraps around the 16-bit plane and
+// covers the screen in that direction from any position; such cells draw
+// fewer codes, and a cell that covers all of it one code, plain only.
+constexpr uint32_t kLargeCellBudget = 8 * kCorner * kCorner;
 
 struct Position {
     int16_t x, y;
@@ -91,12 +96,22 @@ void DrawSmallCells(uint16_t width, uint16_t height) {
         DrawInEveryStyle(p.x, p.y, Bytes(ring.codes + k * 7 % 255, count), 0, p.boxes);
 }
 
+// Extent of a large cell on the screen when placed at a corner.
+uint32_t SeenPart(uint16_t size, uint16_t screen) { return size > 65536 - screen ? screen : kCorner; }
+
 // 16-bit coordinates: a corner position of a cell wider than 32 K wraps, as the renderer's pen does.
 void DrawLargeCells(uint16_t width, uint16_t height) {
     int16_t right = int16_t(640 - kCorner), bottom = int16_t(480 - kCorner);
     int16_t left = int16_t(kCorner - width), top = int16_t(kCorner - height);
-    for (const uint8_t& code : kLargeCellCodes) {
-        Bytes text(&code, 1);
+    uint32_t seen = SeenPart(width, 640) * SeenPart(height, 480);
+    if (seen == 640u * 480u) {
+        LoadFont(FontTable[0]);
+        PrintFontText(left, top, Bytes(&kLargeCellCodes[4], 1), 7, 3);
+        return;
+    }
+    size_t codes = std::clamp<size_t>(kLargeCellBudget / seen, 1, std::size(kLargeCellCodes));
+    for (size_t i = 0; i < codes; ++i) {
+        Bytes text(&kLargeCellCodes[i], 1);
         DrawInEveryStyle(right, bottom, text, 1, true);
         DrawInEveryStyle(left, top, text, 2, true);
     }
