@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the fuzz targets with clang++-14 and libFuzzer, and runs one for a bounded time.
 #   fuzz.sh build BUILD_DIR
-#   fuzz.sh run BUILD_DIR TARGET SECONDS WORK_DIR
+#   fuzz.sh run BUILD_DIR TARGET SECONDS WORK_DIR [fresh]
+# A run adds what it finds to WORK_DIR/TARGET/corpus; "fresh" starts that corpus empty.
 # Exit status 77 (skipped) when clang++-14 or its libFuzzer is missing.
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
@@ -42,6 +43,7 @@ run)
   fuzzer=$build/tests/fuzz/fuzz_$target
   [ -x "$fuzzer" ] || { have_libfuzzer && { echo "$fuzzer is missing: run fuzz.sh build first" >&2; exit 1; }; skip "no fuzz build"; }
   # New inputs go into the first directory, the work copy; the committed seeds stay as they are.
+  [ "$6" = fresh ] && rm -rf "$work/$target/corpus"
   mkdir -p "$work/$target/corpus" "$work/$target/findings"
   # Only the first 4,100 bytes of a font file are read; scripts and profiles may be longer.
   case $target in
@@ -50,12 +52,13 @@ run)
   esac
   regressions=$here/regressions/$target
   [ -d "$regressions" ] || regressions=
-  exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len \
+  # libFuzzer's own status for a finding is 77, which CTest would take for "skipped".
+  exec "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=$max_len -error_exitcode=1 \
     -print_final_stats=1 -artifact_prefix="$work/$target/findings/" \
     "$work/$target/corpus" "$here/corpus/$target" $regressions
   ;;
 *)
-  echo "usage: fuzz.sh build BUILD_DIR | run BUILD_DIR TARGET SECONDS WORK_DIR" >&2
+  echo "usage: fuzz.sh build BUILD_DIR | run BUILD_DIR TARGET SECONDS WORK_DIR [fresh]" >&2
   exit 64
   ;;
 esac
