@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a card profile file (text or capture); a card that loads runs the
 // program's start-up, the mode list and its photo.
-// The card report screen, once it exists, belongs in the same run: add its key to kKeys.
+// The card report, once the program has one, is to be fuzzed from here too (its key in kKeys).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
