@@ -1,6 +1,7 @@
 // A whole program run under a fault: code fonts in a scratch directory, the fault, what came of it.
 #include "tests/faults/fault_run.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,8 +18,18 @@ bool Outcome::sawNotice() const {
     return false;
 }
 
+std::string PhotoPath(const std::string& dir) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+        std::string name = e.path().filename().string();
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "schirm.bmp") return e.path().string();
+    }
+    return (fs::path(dir) / "schirm.bmp").string();
+}
+
 std::string Outcome::photo() const {
-    std::ifstream in(fs::path(dir) / "schirm.bmp", std::ios::binary);
+    std::ifstream in(PhotoPath(dir), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

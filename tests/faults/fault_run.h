@@ -23,6 +23,9 @@ struct Outcome {
     std::string photo() const;         // schirm.bmp as it was left
 };
 
+// The photo in dir, its name matched regardless of case as DOS does; dir/schirm.bmp when there is none.
+std::string PhotoPath(const std::string& dir);
+
 // prepare changes the directory before the run; inject runs on the fresh
 // machine at the first keyboard poll (the fault injections of the virtual PC
 // are reset with it).

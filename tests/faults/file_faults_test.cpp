@@ -36,7 +36,7 @@ struct FileFault {
     int status;
     std::string text;
     size_t waits;                                   // 0: before the menu, 2: menu and mode list, 4: all
-    std::function<void(const fs::path&)> leftOver;  // what the directory must still hold
+    std::function<void(const std::string&)> leftOver;  // what the directory must still hold
 };
 
 }  // namespace
@@ -49,19 +49,19 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
              Put(fs::path(d) / "fonts", "not a folder");
          },
          {}, 3, "Pfad nicht gefunden: fonts\\Square.fnt\r\n", 0,
-         [](const fs::path& d) { EXPECT_EQ(Content(d / "fonts"), "not a folder"); }},
+         [](const std::string& d) { EXPECT_EQ(Content(fs::path(d) / "fonts"), "not a folder"); }},
         {"a font file is a directory: DOS refuses to open it",
          [](const std::string& d) {
              fs::remove(fs::path(d) / "fonts" / "HylasMK.fnt");
              fs::create_directory(fs::path(d) / "fonts" / "HylasMK.fnt");
          },
          {}, 3, "Zugriff nicht gestattet: fonts\\HylasMK.fnt\r\n", 0,
-         [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "fonts" / "HylasMK.fnt")); }},
+         [](const std::string& d) { EXPECT_TRUE(fs::is_directory(fs::path(d) / "fonts" / "HylasMK.fnt")); }},
         {"read-only current directory: the fonts are read, the photo cannot be made",
          [](const std::string& d) { fs::permissions(d, fs::perms::owner_write | fs::perms::group_write |
                                                            fs::perms::others_write, fs::perm_options::remove); },
          {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
-         [](const fs::path& d) { EXPECT_FALSE(fs::exists(d / "schirm.bmp")); }},
+         [](const std::string& d) { EXPECT_FALSE(fs::exists(faults::PhotoPath(d))); }},
         {"disk full at the header", {}, DiskFullAfter(0), 3, "Datentraeger voll: schirm.bmp\r\n", 2, {}},
         {"disk full in the palette", {}, DiskFullAfter(kHeader + 100), 3, "Datentraeger voll: schirm.bmp\r\n", 2, {}},
         {"disk full in a row", {}, DiskFullAfter(kHeader + kPalette + 240 * kRow + 17), 3,
@@ -69,15 +69,15 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
         {"disk full one byte before the end", {}, DiskFullAfter(long(kPhotoBytes) - 1), 3,
          "Datentraeger voll: schirm.bmp\r\n", 2, {}},
         {"disk full just at the final cut: cutting needs no room", {}, DiskFullAfter(long(kPhotoBytes)), 0, "", 4,
-         [](const fs::path& d) { EXPECT_EQ(fs::file_size(d / "schirm.bmp"), kPhotoBytes); }},
+         [](const std::string& d) { EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), kPhotoBytes); }},
         {"a longer old photo and room for just the new one: it is cut to size",
          [](const std::string& d) { Put(fs::path(d) / "schirm.bmp", std::string(400000, 'x')); },
          DiskFullAfter(long(kPhotoBytes)), 0, "", 4,
-         [](const fs::path& d) { EXPECT_EQ(fs::file_size(d / "schirm.bmp"), kPhotoBytes); }},
+         [](const std::string& d) { EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), kPhotoBytes); }},
         {"schirm.bmp is a directory",
          [](const std::string& d) { fs::create_directory(fs::path(d) / "schirm.bmp"); },
          {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
-         [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "schirm.bmp")); }},
+         [](const std::string& d) { EXPECT_TRUE(fs::is_directory(faults::PhotoPath(d))); }},
         {"schirm.bmp is read-only: the old photo stays as it was",
          [](const std::string& d) {
              Put(fs::path(d) / "schirm.bmp", "the old photo");
@@ -85,7 +85,7 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
                                                             fs::perms::others_read);
          },
          {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
-         [](const fs::path& d) { EXPECT_EQ(Content(d / "schirm.bmp"), "the old photo"); }},
+         [](const std::string& d) { EXPECT_EQ(Content(faults::PhotoPath(d)), "the old photo"); }},
     };
     for (const FileFault& c : cases) {
         faults::Outcome run = faults::RunUnderFault(vpc::defaultCard(), faults::kPhotoKeys, c.prepare, c.inject);

@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as a card profile file (text or capture); a card that loads runs the
 // program's start-up, the mode list and its photo.
 // The card report, once the program has one, is to be fuzzed from here too (its key in kKeys).
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +39,17 @@ const Scratch& ScratchFiles() {
     return scratch;
 }
 
+// The photo's name matched regardless of case, as DOS matches it.
+fs::path PhotoIn(const fs::path& dir) {
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+        std::string name = e.path().filename().string();
+        for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "schirm.bmp") return e.path();
+    }
+    return dir / "schirm.bmp";
+}
+
 [[noreturn]] void Fail(const char* what, int status) {
     std::fprintf(stderr, "card profile fuzz: %s (exit status %d, text \"%s\")\n", what, status,
                  vpc::textOutput().c_str());
@@ -58,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (e.message.find(scratch.profile) == std::string::npos) Fail("the card error does not name the file", -1);
         return 0;
     }
-    fs::path photo = fs::path(scratch.dos) / "schirm.bmp";
-    fs::remove(photo);
+    fs::remove(PhotoIn(scratch.dos));
     vpc::Options options;
     options.keys = kKeys;
     options.dosDir = scratch.dos;
@@ -71,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (status != 0) Fail("a card that loads ends neither normally nor for want of its mode", status);
     std::error_code ec;
-    if (fs::file_size(photo, ec) != kPhotoBytes) Fail("the photo of 640 x 480 x 8 is missing or of the wrong size", status);
+    if (fs::file_size(PhotoIn(scratch.dos), ec) != kPhotoBytes)
+        Fail("the photo of 640 x 480 x 8 is missing or of the wrong size", status);
     return 0;
 }
