@@ -19,12 +19,39 @@ void ClippedSpan(int32_t x1, int32_t x2, int32_t y, int32_t colour) {
     StoreSpan(static_cast<int16_t>(x1), static_cast<int16_t>(x2), static_cast<int16_t>(y), colour);
 }
 
+// The visible points of a line that follow each other along one row, stored
+// as one span when the row changes or a point breaks the run.
+struct LineRun {
+    int32_t first, last, y;
+    bool open;
+
+    void Add(int32_t x, int32_t atY, int32_t colour) {
+        if (open && atY == y && (x == last + 1 || x == last - 1)) {
+            last = x;
+            return;
+        }
+        Flush(colour);
+        first = last = x;
+        y = atY;
+        open = true;
+    }
+
+    void Flush(int32_t colour) {
+        if (!open) return;
+        open = false;
+        int32_t left = first < last ? first : last, right = first < last ? last : first;
+        StoreSpan(static_cast<int16_t>(left), static_cast<int16_t>(right), static_cast<int16_t>(y), colour);
+    }
+};
+
 }  // namespace
 
 void PutPixel(int16_t x, int16_t y, int32_t colour) {
     if (PixelVisible(x, y)) StorePixel(x, y, colour);
 }
 
+// Every point is walked for its pattern bit; the stores of neighbouring
+// points in one row go out together.
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour, int16_t pattern) {
     int32_t dx = static_cast<int32_t>(x2) - x1;
     int32_t dy = static_cast<int32_t>(y2) - y1;
@@ -38,8 +65,14 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour, in
     int32_t error = 2 * minor - major;
     int32_t x = x1, y = y1;
     uint16_t bits = static_cast<uint16_t>(pattern);
+    const int32_t left = videoState.clipLeft, right = videoState.clipRight;
+    const int32_t top = videoState.clipTop, bottom = videoState.clipBottom;
+    LineRun run = {0, 0, 0, false};
     for (int32_t k = 0; k <= major; ++k) {
-        if (bits & (0x8000u >> (k & 15))) PutPixel(Wrap16(x), Wrap16(y), colour);
+        if (bits & (0x8000u >> (k & 15))) {
+            int32_t px = Wrap16(x), py = Wrap16(y);
+            if (px >= left && px < right && py >= top && py < bottom) run.Add(px, py, colour);
+        }
         if (error < 0) {
             if (xDrives) x += sx; else y += sy;
             error += 2 * minor;
@@ -49,6 +82,7 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour, in
             error += 2 * (minor - major);
         }
     }
+    run.Flush(colour);
 }
 
 void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
@@ -67,7 +101,11 @@ void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
     int32_t top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
     if (top < videoState.clipTop) top = videoState.clipTop;
     if (bottom > videoState.clipBottom - 1) bottom = videoState.clipBottom - 1;
-    for (int32_t y = top; y <= bottom; ++y) ClippedSpan(left, right, y, colour);
+    if (left < videoState.clipLeft) left = videoState.clipLeft;
+    if (right > videoState.clipRight - 1) right = videoState.clipRight - 1;
+    if (left > right || top > bottom) return;
+    StoreRows(static_cast<int16_t>(left), static_cast<int16_t>(right), static_cast<int16_t>(top),
+              static_cast<int16_t>(bottom), colour);
 }
 
 // A point belongs to the disc when dx*dx + dy*dy <= r*r + r: radius 1 gives

@@ -25,10 +25,13 @@ uint16_t PixelStep() {
 }
 
 // Bytes may cross a 64 KB bank boundary (a 24-bit pixel, a span); each piece
-// is written through its own bank.
+// is written through its own bank. Most pieces stay in the bank already set,
+// which is checked here without a call.
 uint16_t BankPiece(uint32_t address, uint32_t remaining) {
-    uint32_t room = 0x10000u - (address & 0xFFFFu);
-    SetBank(static_cast<uint16_t>(address >> 16));
+    // A seam call moves at most 65535 bytes: a whole bank goes in two halves.
+    uint32_t room = 0x8000u - (address & 0x7FFFu);
+    uint16_t bank = static_cast<uint16_t>(address >> 16);
+    if (static_cast<uint16_t>(bank << videoState.bankShift) != videoState.currentBank) SetBank(bank);
     return static_cast<uint16_t>(remaining < room ? remaining : room);
 }
 
@@ -69,6 +72,10 @@ bool PixelVisible(int16_t x, int16_t y) {
 }
 
 void StorePixel(int16_t x, int16_t y, int32_t colour) {
+    if (videoState.bytesPerPixel == 1) {
+        FillScreenBytes(PixelAddress(x, y), static_cast<uint8_t>(colour), 1);
+        return;
+    }
     uint32_t value = static_cast<uint32_t>(colour);
     uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                         static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
@@ -84,6 +91,17 @@ void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour) {
         return;
     }
     for (int32_t x = x1; x <= x2; ++x) StorePixel(static_cast<int16_t>(x), y, colour);
+}
+
+void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour) {
+    uint32_t width = static_cast<uint32_t>(x2 - x1) + 1;
+    uint32_t rows = static_cast<uint32_t>(y2 - y1) + 1;
+    // Rows that fill the whole scan line lie back to back: one fill, a bank at a time.
+    if (videoState.bytesPerPixel == 1 && PixelStep() == 1 && width == videoState.modeInfo.bytesPerScanLine) {
+        FillScreenBytes(PixelAddress(x1, y1), static_cast<uint8_t>(colour), width * rows);
+        return;
+    }
+    for (int32_t y = y1; y <= y2; ++y) StoreSpan(x1, x2, static_cast<int16_t>(y), colour);
 }
 
 void LoadPixels(int16_t y, int16_t x, uint16_t count, uint8_t* dst) {

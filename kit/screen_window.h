@@ -8,5 +8,7 @@ bool PixelVisible(int16_t x, int16_t y);
 void StorePixel(int16_t x, int16_t y, int32_t colour);
 // Stores columns x1..x2 (x1 <= x2, clipped by the caller) of row y.
 void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour);
+// Stores columns x1..x2 of rows y1..y2 (x1 <= x2, y1 <= y2, clipped by the caller).
+void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour);
 // Copies count pixels of row y from column x on (all inside the screen).
 void LoadPixels(int16_t y, int16_t x, uint16_t count, uint8_t* dst);

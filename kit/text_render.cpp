@@ -62,12 +62,22 @@ void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t pa
             uint8_t bits = GlyphRow(code, static_cast<uint16_t>(r));
             int16_t y = static_cast<int16_t>(penY + r);
             for (uint8_t ci = 0; ci < columns.count; ++ci) {
-                for (uint32_t k = columns.first[ci]; k < columns.end[ci]; ++k) {
-                    uint32_t bit = k & 15;
-                    bool set = bit < 8 && (bits & (0x80u >> bit));
-                    int32_t colour = set ? ink : paper;
-                    if (colour < 0) continue;
-                    StorePixel(static_cast<int16_t>(penX + k), y, colour);
+                // Neighbouring pixels of one colour go out as one span.
+                uint32_t runStart = columns.first[ci];
+                int32_t runColour = -1;
+                for (uint32_t k = columns.first[ci]; k <= columns.end[ci]; ++k) {
+                    int32_t colour = -1;
+                    if (k < columns.end[ci]) {
+                        uint32_t bit = k & 15;
+                        bool set = bit < 8 && (bits & (0x80u >> bit));
+                        colour = set ? ink : paper;
+                    }
+                    if (colour == runColour && k < columns.end[ci]) continue;
+                    if (runColour >= 0)
+                        StoreSpan(static_cast<int16_t>(penX + runStart), static_cast<int16_t>(penX + k - 1), y,
+                                  runColour);
+                    runStart = k;
+                    runColour = colour;
                 }
             }
         }
