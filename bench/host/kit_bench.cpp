@@ -1,0 +1,74 @@
+// The kit's operations against their floors: full-screen fill, glyphs, the BMP export, single stores.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "app/settings.h"
+#include "bench/host/bench_machine.h"
+#include "kit/bmp_export.h"
+#include "kit/draw.h"
+#include "kit/font.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr uint32_t kScreenBytes = 640 * 480;
+constexpr uint32_t kWindowBytes = 65536;
+constexpr uint8_t EMBOSS_FONT = 6;
+constexpr Bytes kLine = "Dieses Programm ist als Recycling-Produkt entstanden, ganz einfach";
+
+void BM_FillBoxFullScreen(benchmark::State& state) {
+    bench::ScreenMachine(vpc::defaultCard());
+    uint8_t colour = 0;
+    bench::MeasureDrawing(state, [&] { FillBox(0, 0, 639, 479, ++colour); });
+}
+
+void BM_MemsetFullScreen(benchmark::State& state) {
+    bench::ScreenMachine(vpc::defaultCard());
+    uint8_t* video = vpc::videoMemory();
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        std::memset(video, ++colour, kScreenBytes);
+        benchmark::ClobberMemory();
+    }
+    state.counters["stores"] = kScreenBytes;
+}
+
+// Single byte stores through the seam into one bank: what one pixel store costs at least.
+void BM_SingleStoreFloor(benchmark::State& state) {
+    bench::ScreenMachine(vpc::defaultCard());
+    uint8_t colour = 0;
+    for (auto _ : state) {
+        ++colour;
+        for (uint32_t off = 0; off < kWindowBytes; ++off)
+            pc::farWrite(0xA000, static_cast<uint16_t>(off), &colour, 1);
+        benchmark::ClobberMemory();
+    }
+    state.counters["stores"] = kWindowBytes;
+}
+
+void BM_PrintFontTextPerGlyph(benchmark::State& state) {
+    bench::ScreenMachine(vpc::defaultCard());
+    LoadFont(FontTable[EMBOSS_FONT]);
+    uint8_t colour = 0;
+    bench::MeasureDrawing(state, [&] { PrintFontText(0, 100, kLine, ++colour, -1); });
+    state.counters["glyphs"] = kLine.len;
+}
+
+void BM_SaveScreenBmp(benchmark::State& state) {
+    bench::ScreenMachine(vpc::defaultCard());
+    FillBox(0, 0, 639, 479, 7);
+    bench::MeasureDrawing(state, [] {
+        BmpFileName name;
+        name.put("bench.bmp");
+        SaveScreenBmp(name);
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_FillBoxFullScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemsetFullScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SingleStoreFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrintFontTextPerGlyph)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveScreenBmp)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,102 @@
+// The linker's --wrap sends the core's seam calls here first (see bench/CMakeLists.txt).
+#include "bench/host/seam_probe.h"
+
+#include <chrono>
+
+#include "platform/pc.h"
+
+namespace bench {
+
+namespace {
+
+Probe probe = Probe::Off;
+SeamTally tally;
+int64_t clockCost = 0;  // what one timed interval adds by its two clock reads
+
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t MeasureClockCost() {
+    constexpr int kRounds = 100000;
+    int64_t start = Now();
+    for (int i = 0; i < kRounds; ++i) Now();
+    return (Now() - start) / kRounds;
+}
+
+void CountScreen(uint16_t seg, uint16_t len) {
+    if (probe == Probe::Off || seg != 0xA000) return;
+    tally.screenBytes += len;
+    ++tally.screenCalls;
+}
+
+template <typename Call>
+void Excluded(uint64_t& counter, Call call) {
+    if (probe == Probe::Off) {
+        call();
+        return;
+    }
+    ++counter;
+    if (probe == Probe::Count) {
+        call();
+        return;
+    }
+    int64_t start = Now();
+    call();
+    tally.excludedNs += Now() - start - clockCost;
+}
+
+}  // namespace
+
+void SetProbe(Probe p) {
+    if (p == Probe::TimeExcluded && clockCost == 0) clockCost = MeasureClockCost();
+    probe = p;
+}
+
+void ResetTally() { tally = SeamTally{}; }
+const SeamTally& Tally() { return tally; }
+
+}  // namespace bench
+
+extern "C" {
+
+void __real__ZN2pc8farWriteEttPKvt(uint16_t seg, uint16_t off, const void* src, uint16_t len);
+void __real__ZN2pc7farFillEttht(uint16_t seg, uint16_t off, uint8_t value, uint16_t len);
+void __real__ZN2pc5int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen);
+uint16_t __real__ZN2pc8fileOpenEPKchRt(const char* path, uint8_t access, uint16_t& handle);
+uint16_t __real__ZN2pc8fileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len, uint16_t& error);
+void __real__ZN2pc9fileCloseEt(uint16_t handle);
+
+void __wrap__ZN2pc8farWriteEttPKvt(uint16_t seg, uint16_t off, const void* src, uint16_t len) {
+    bench::CountScreen(seg, len);
+    __real__ZN2pc8farWriteEttPKvt(seg, off, src, len);
+}
+
+void __wrap__ZN2pc7farFillEttht(uint16_t seg, uint16_t off, uint8_t value, uint16_t len) {
+    bench::CountScreen(seg, len);
+    __real__ZN2pc7farFillEttht(seg, off, value, len);
+}
+
+void __wrap__ZN2pc5int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen) {
+    bench::Excluded(bench::tally.biosCalls, [&] { __real__ZN2pc5int10ERNS_4RegsEPvt(r, block, blockLen); });
+}
+
+uint16_t __wrap__ZN2pc8fileOpenEPKchRt(const char* path, uint8_t access, uint16_t& handle) {
+    uint16_t result = 0;
+    bench::Excluded(bench::tally.fileCalls, [&] { result = __real__ZN2pc8fileOpenEPKchRt(path, access, handle); });
+    return result;
+}
+
+uint16_t __wrap__ZN2pc8fileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len, uint16_t& error) {
+    uint16_t result = 0;
+    bench::Excluded(bench::tally.fileCalls, [&] { result = __real__ZN2pc8fileReadEtPvtRt(handle, dst, len, error); });
+    return result;
+}
+
+void __wrap__ZN2pc9fileCloseEt(uint16_t handle) {
+    bench::Excluded(bench::tally.fileCalls, [&] { __real__ZN2pc9fileCloseEt(handle); });
+}
+
+}  // extern "C"
