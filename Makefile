@@ -3,7 +3,7 @@ BUILD := build
 JOBS := $(shell nproc)
 DOS_FLAGS := -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
   -fno-asynchronous-unwind-tables -fno-threadsafe-statics -nostdlib -I. -Wall -Wextra -Werror
-CORE_SOURCES := $(wildcard app/*.cpp decor/*.cpp screens/*.cpp kit/*.cpp)
+CORE_SOURCES := $(wildcard app/*.cpp decor/*.cpp screens/*.cpp kit/*.cpp vbedump/*.cpp)
 
 .PHONY: all deps run build test core-dos clean
 

@@ -2,13 +2,16 @@
 #   make dos              build/dos/PIXMORA.COM
 #   make dos-report       build/dos-report/PIXMORA.COM, which writes REPORT.TXT at
 #                         exit: untouched stack bytes, mouse handler calls
-#   make dos-card-capture build/dos-capture/CARDCAP.COM, which records the VBE
-#                         answers of the machine it runs on as a card capture
+#   make dos-vbedump      build/dos/VBEDUMP.COM, which records the VBE answers of
+#                         the machine it runs on (VBEDUMP.BIN) and reports on them
 
-.PHONY: dos dos-report dos-card-capture
+.PHONY: dos dos-report dos-vbedump
 
 DOS_LINKER_SCRIPT := platform/dos/com.ld
-DOS_PLATFORM := $(filter-out platform/dos/run_report.cpp,$(wildcard platform/dos/*.cpp platform/dos/*.S))
+DOS_PLATFORM := $(filter-out platform/dos/run_report.cpp platform/dos/vbedump_entry.cpp,\
+  $(wildcard platform/dos/*.cpp platform/dos/*.S))
+PIXMORA_SOURCES := $(DOS_PLATFORM) $(filter-out vbedump/%,$(CORE_SOURCES))
+VBEDUMP_SOURCES := $(wildcard vbedump/*.cpp) kit/fatal.cpp kit/clock.cpp kit/mode_set.cpp kit/bytes.cpp
 
 # $(1): output directory, $(2): program name, $(3): sources, $(4): extra compiler flags.
 define DOS_PROGRAM
@@ -23,10 +26,11 @@ $(1)/$(2): $(patsubst %,$(1)/obj/%.o,$(basename $(3))) $$(DOS_LINKER_SCRIPT)
 -include $(patsubst %,$(1)/obj/%.d,$(basename $(3)))
 endef
 
-$(eval $(call DOS_PROGRAM,$(BUILD)/dos,PIXMORA.COM,$(DOS_PLATFORM) $(CORE_SOURCES),))
-$(eval $(call DOS_PROGRAM,$(BUILD)/dos-report,PIXMORA.COM,$(DOS_PLATFORM) $(CORE_SOURCES) \
+$(eval $(call DOS_PROGRAM,$(BUILD)/dos,PIXMORA.COM,$(PIXMORA_SOURCES),))
+$(eval $(call DOS_PROGRAM,$(BUILD)/dos-report,PIXMORA.COM,$(PIXMORA_SOURCES) \
   platform/dos/run_report.cpp,-DPIXMORA_RUN_REPORT))
-$(eval $(call DOS_PROGRAM,$(BUILD)/dos-capture,CARDCAP.COM,$(DOS_PLATFORM) tests/dos/card_capture.cpp,))
+$(eval $(call DOS_PROGRAM,$(BUILD)/dos,VBEDUMP.COM,$(DOS_PLATFORM) platform/dos/vbedump_entry.cpp \
+  $(VBEDUMP_SOURCES),))
 
 # The .COM holds code and data; the BSS and the stack follow it in the segment,
 # and the stack starts at FFFEh.
@@ -37,4 +41,5 @@ dos: $(BUILD)/dos/PIXMORA.COM
 	@$(call DOS_SIZE_REPORT,$<)
 dos-report: $(BUILD)/dos-report/PIXMORA.COM
 	@$(call DOS_SIZE_REPORT,$<)
-dos-card-capture: $(BUILD)/dos-capture/CARDCAP.COM
+dos-vbedump: $(BUILD)/dos/VBEDUMP.COM
+	@$(call DOS_SIZE_REPORT,$<)

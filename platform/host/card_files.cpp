@@ -21,6 +21,7 @@
 
 #include "platform/host/card_profiles.h"
 #include "platform/host/machine.h"
+#include "platform/host/named_captures.h"
 #include "platform/host/vbe_layout.h"
 
 namespace vpc {
@@ -170,8 +171,10 @@ Card loadCard(const std::string& nameOrPath) {
     if (nameOrPath == "default") return defaultCard();
     if (nameOrPath == "novbe") return cardNoVbe();
     if (nameOrPath == "vbe12") return cardVbe12();
+    if (const std::string* capture = namedCapture(nameOrPath)) return parseCapture(nameOrPath, *capture);
     std::ifstream in(nameOrPath, std::ios::binary);
-    if (!in) fail(nameOrPath, "is neither a built-in card (default, novbe, vbe12) nor a readable file");
+    if (!in) fail(nameOrPath, std::string("is neither a built-in card (default, novbe, vbe12, ") + namedCaptureList() +
+                             ") nor a readable file");
     std::string content;
     in.seekg(0, std::ios::end);
     std::streamoff length = in.tellg();

@@ -9,6 +9,7 @@ namespace vpc {
 struct CommandLine {
     bool help = false;
     bool headless = false;
+    bool report = false;  // print the card report instead of running
     int scale = 0;  // the window's enlargement; 0 fits the desktop
     std::string card = "default";
     Options options;

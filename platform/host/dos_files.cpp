@@ -27,7 +27,7 @@ constexpr uint16_t kInvalidAccess = 12;
 
 struct Resolved {
     std::string dir;      // host directory that holds the last component
-    std::string name;     // the host name when it exists, otherwise the DOS name as given
+    std::string name;     // the host name when it exists, otherwise the DOS name in upper case
     bool exists = false;
     bool isDirectory = false;
 };
@@ -103,7 +103,11 @@ uint16_t resolve(const char* path, Resolved& out) {
     const std::string& last = parts.back();
     if (last.empty() || last == "." || last == "..") return kPathNotFound;
     out.exists = findEntry(out.dir, last, out.name);
-    if (!out.exists) out.name = last;
+    // DOS keeps names in upper case: a file it creates gets its name so.
+    if (!out.exists) {
+        out.name = last;
+        for (char& c : out.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
     out.isDirectory = out.exists && isDirectory(out.dir + "/" + out.name);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/host/card_report_text.h"
 #include "platform/host/command_line.h"
 #include "platform/host/frontend.h"
 
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
     } catch (const vpc::CardError& e) {
         std::fprintf(stderr, "pixmora: %s\n", e.message.c_str());
         return vpc::kExitCard;
+    }
+    if (line.report) {
+        std::string report = vpc::cardReport(card);
+        std::fwrite(report.data(), 1, report.size(), stdout);
+        return 0;
     }
     return chooseFrontend(line)->run(card, line.options);
 }

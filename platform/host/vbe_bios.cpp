@@ -45,8 +45,10 @@ std::array<uint8_t, 512> resolvedController(const Card& card) {
 void controllerInfo(pc::Regs& r, void* block, uint16_t blockLen) {
     const Card& card = machine().card;
     std::array<uint8_t, 512> answer = resolvedController(card);
-    // A VBE 1.2 BIOS fills the 256-byte block of its time.
-    uint16_t size = card.version() >= 0x0200 ? 512 : 256;
+    // Only a caller that presets "VBE2" gets the 512-byte block of VBE 2.0;
+    // any other caller, and every VBE 1.2 BIOS, gets the 256 bytes of VBE 1.x.
+    bool askedForVbe2 = blockLen >= 4 && std::memcmp(block, "VBE2", 4) == 0;
+    uint16_t size = card.version() >= 0x0200 && askedForVbe2 ? 512 : 256;
     if (blockLen) std::memcpy(block, answer.data(), std::min(size, blockLen));
     r.ax = kDone;
 }
@@ -98,6 +100,8 @@ void windowControl(pc::Regs& r) {
     uint8_t action = static_cast<uint8_t>(r.bx >> 8);
     r.ax = kFailed;
     if (window > 1) return;
+    // Window B exists only where the mode says so (WinBAttributes bit 0).
+    if (window == 1 && !(m.modeInfo[vbe::kWinBAttributes] & 0x01)) return;
     if (action == 0x01) {
         r.dx = static_cast<uint16_t>(m.windowBase / granularityBytes());
         r.ax = kDone;

@@ -71,7 +71,7 @@ TEST(MainLoop, KeysAndTimeOuts) {
 
 TEST(MainLoop, TheAutomaticRunWritesThePhoto) {
     ProgramRun run = RunWith(vpc::defaultCard(), "");
-    EXPECT_EQ(fs::file_size(fs::path(run.dir) / "schirm.bmp"), 308278u);
+    EXPECT_EQ(fs::file_size(fs::path(run.dir) / "SCHIRM.BMP"), 308278u);
 }
 
 TEST(MainLoop, ZSwitchesTheAutomaticRunOff) {

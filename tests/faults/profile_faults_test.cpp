@@ -69,6 +69,6 @@ TEST(ProfileFaults, EachEndsWithStatus65NamingTheFile) {
         EXPECT_EQ(run.status, vpc::kExitCard) << c.name;
         EXPECT_NE(run.err.find(path), std::string::npos) << c.name << ": " << run.err;
         EXPECT_NE(run.err.find(c.problem), std::string::npos) << c.name << ": " << run.err;
-        EXPECT_FALSE(fs::exists(fs::path(dir) / "schirm.bmp")) << c.name;
+        EXPECT_FALSE(fs::exists(fs::path(dir) / "SCHIRM.BMP")) << c.name;
     }
 }

@@ -1,6 +1,8 @@
 // The BMP screen export: header, DAC palette, bottom-up rows, rewrite in place, write failures.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
 #include <cstring>
 
 #include <filesystem>
@@ -31,14 +33,20 @@ struct BmpScreen {
         SelectPixelDepth(bpp);
         SetModeNumber(mode);
     }
+    fs::path dosFile(const std::string& name) const {
+        for (const fs::directory_entry& e : fs::directory_iterator(dir))
+            if (strcasecmp(e.path().filename().c_str(), name.c_str()) == 0) return e.path();
+        return fs::path(dir) / name;
+    }
     std::vector<uint8_t> save(const std::string& name = "schirm.bmp") {
         BmpFileName file;
         file.put(Bytes(reinterpret_cast<const uint8_t*>(name.data()), uint16_t(name.size())));
         SaveScreenBmp(file);
         return read(std::string(reinterpret_cast<const char*>(file.data), file.len));
     }
+    // The file as DOS finds it: its name matched regardless of case.
     std::vector<uint8_t> read(const std::string& name) {
-        std::ifstream in(fs::path(dir) / name, std::ios::binary);
+        std::ifstream in(dosFile(name), std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 };
@@ -99,7 +107,7 @@ TEST(SaveScreenBmp, RewritesInPlaceAndCutsALongerOldFile) {
 TEST(SaveScreenBmp, FileNames) {
     BmpScreen screen(vpc::defaultCard(), 0x101, 8);
     screen.save("photo  ");
-    EXPECT_TRUE(fs::exists(fs::path(screen.dir) / "photo.bmp"));
+    EXPECT_TRUE(fs::exists(fs::path(screen.dir) / "PHOTO.BMP"));
     screen.save("bild.txt");
     EXPECT_EQ(screen.read("bild.txt").size(), 308278u);
     BmpFileName empty;
@@ -173,5 +181,5 @@ TEST(SaveScreenBmp, AReadOnlyDirectoryIsAFatalReport) {
     vpc::setReadOnlyDirectory(true);
     EXPECT_EQ(ExitStatusOf([&] { screen.save(); }), 3);
     EXPECT_EQ(vpc::textOutput(), "Zugriff nicht gestattet: schirm.bmp\r\n");
-    EXPECT_FALSE(fs::exists(fs::path(screen.dir) / "schirm.bmp"));
+    EXPECT_FALSE(fs::exists(screen.dosFile("schirm.bmp")));
 }

@@ -129,7 +129,7 @@ TEST(LoadFont, AMissingFileKeepsThePreviousFontAndIsLeftBehindEmpty) {
     FillBox(0, 0, 7, 0, 0);
     PrintFontText(0, 0, "AAAA", 1, -1);
     EXPECT_EQ(Picture(8, 1), "........\n");
-    EXPECT_EQ(fs::file_size(fs::path(screen.dir) / "fonts" / "missing.fnt"), 0u);
+    EXPECT_EQ(fs::file_size(fs::path(screen.dir) / "fonts" / "MISSING.FNT"), 0u);
 
     std::vector<uint8_t> font = MakeFont(8, 1, 0);
     SetGlyph(font, 'A', {0xAA});
@@ -138,7 +138,7 @@ TEST(LoadFont, AMissingFileKeepsThePreviousFontAndIsLeftBehindEmpty) {
     LoadFont("fonts\\other.fnt");
     PrintFontText(0, 0, "A", 1, -1);
     EXPECT_EQ(Picture(8, 1), "#.#.#.#.\n");
-    EXPECT_TRUE(fs::exists(fs::path(screen.dir) / "fonts" / "other.fnt"));
+    EXPECT_TRUE(fs::exists(fs::path(screen.dir) / "fonts" / "OTHER.FNT"));
 }
 
 TEST(LoadFont, AShortFileReplacesOnlyTheStartOfTheBuffer) {

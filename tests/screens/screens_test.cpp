@@ -124,7 +124,7 @@ TEST(ModeList, ThePhotoIsTheListAndTheNoticeFollows) {
     EXPECT_EQ(Embossed(notice, 120, 170, 1), "wurde als Datei gespeichert.");
     EXPECT_EQ(Embossed(notice, 120, 190, 1), "Dateiname: Schirm.bmp");
     EXPECT_EQ(ReadCodes(194 + 6, 120, 255, notice), "Systemmeldung:");
-    std::ifstream in(fs::path(dir) / "schirm.bmp", std::ios::binary);
+    std::ifstream in(fs::path(dir) / "SCHIRM.BMP", std::ios::binary);
     std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(bmp.size(), 308278u);
     for (int y = 0; y < 480; ++y)
@@ -189,7 +189,7 @@ TEST(FontScreen, AMissingFontShowsInThePreviousOneAndIsLeftBehind) {
     const Screen& f = s[1];
     EXPECT_EQ(ReadCodes(34, 57 + 17 * 3, 15, f), "fonts\\future.fnt");
     EXPECT_EQ(testing_support::ReadFontEntry(34, 57 + 17 * 3, 15, f), 2);
-    EXPECT_EQ(fs::file_size(fs::path(dir) / "fonts" / "future.fnt"), 0u);
+    EXPECT_EQ(fs::file_size(fs::path(dir) / "fonts" / "FUTURE.FNT"), 0u);
 }
 
 TEST(AboutPages, TitlesAndLinesAtTheirRows) {

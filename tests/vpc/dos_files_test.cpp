@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/host/virtual_pc.h"
 #include "platform/pc.h"
@@ -51,11 +54,15 @@ TEST_F(DosFiles, EveryPathComponentMatchesRegardlessOfCase) {
     }
 }
 
-TEST_F(DosFiles, CreateKeepsTheNameAsGivenAndReplacesAnOldFileOfAnyCase) {
+// As on DOS, a new file's name is upper case on the disk.
+TEST_F(DosFiles, CreateNamesANewFileInUpperCaseAndReplacesAnOldFileOfAnyCase) {
     uint16_t handle = 0;
     ASSERT_EQ(pc::fileCreate("FONTS\\Child.fnt", handle), 0);
     pc::fileClose(handle);
-    EXPECT_TRUE(fs::exists(dir / "fonts" / "Child.fnt"));
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "fonts")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"CHILD.FNT", "hylasmk.fnt"}));
     ASSERT_EQ(pc::fileCreate("fonts\\HYLASMK.FNT", handle), 0);
     pc::fileClose(handle);
     EXPECT_EQ(Content("fonts/hylasmk.fnt"), "");
@@ -107,7 +114,7 @@ TEST_F(DosFiles, ReadOnlyDirectoryRefusesCreateAndReadWrite) {
         readOnly();
         uint16_t handle = 0;
         EXPECT_EQ(pc::fileCreate("fonts\\new.fnt", handle), 5);
-        EXPECT_FALSE(fs::exists(dir / "fonts" / "new.fnt"));
+        EXPECT_FALSE(fs::exists(dir / "fonts" / "NEW.FNT"));
         vpc::setReadOnlyDirectory(false);
         fs::permissions(dir / "fonts", fs::perms::owner_all);
     }
@@ -129,7 +136,7 @@ TEST_F(DosFiles, FullDiskGivesShortWritesWithoutError) {
     EXPECT_EQ(pc::fileWrite(handle, "mn", 2, error), 0);
     EXPECT_EQ(error, 0);
     pc::fileClose(handle);
-    EXPECT_EQ(Content("photo.bmp"), "abcdefghij");
+    EXPECT_EQ(Content("PHOTO.BMP"), "abcdefghij");
 }
 
 TEST_F(DosFiles, ZeroLengthWriteCutsTheFileAtThePosition) {

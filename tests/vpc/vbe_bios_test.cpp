@@ -77,6 +77,21 @@ TEST(VbeControllerInfo, AVbe12CardFillsOnlyTheOldBlock) {
     EXPECT_EQ(block[256], 0xAA);
 }
 
+// A VBE 2.0 BIOS writes its 512-byte block only for a caller that presets
+// "VBE2"; any other caller gets the 256 bytes of VBE 1.x.
+TEST(VbeControllerInfo, OnlyAVbe2PresetGetsTheWholeBlock) {
+    vpc::reset(vpc::defaultCard(), {});
+    uint8_t block[512];
+    std::memset(block, 0xAA, sizeof block);
+    Call(0x4F00, 0, 0, 0, block, sizeof block);
+    EXPECT_EQ(block[255], 0);
+    EXPECT_EQ(block[256], 0xAA);
+    std::memcpy(block, "VBE2", 4);
+    Call(0x4F00, 0, 0, 0, block, sizeof block);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4), "VESA");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(block + 256)), "Pixmora Virtual SVGA") << "the OEM data area";
+}
+
 TEST(VbeWithoutBios, EveryFunctionLeavesRegistersAndBlockAlone) {
     vpc::reset(vpc::cardNoVbe(), {});
     uint8_t block[512];
@@ -153,9 +168,25 @@ TEST(VbeWindow, PositionBeyondVideoMemoryIsRefusedAndKeepsTheWindow) {
     EXPECT_EQ(vpc::bankCallCount(), 5);
 }
 
+// Window B answers only in a mode whose WinBAttributes say it exists.
+TEST(VbeWindow, WindowBIsRefusedWhereTheModeHasNone) {
+    vpc::Card card = vpc::cardFromModes({{0x101, 640, 480, 8}, {0x103, 800, 600, 8}});
+    card.modes[1].info[3] = 0x07;  // 103h: window B exists, readable, writable
+    vpc::reset(card, {});
+    Call(0x4F02, 0x101);
+    EXPECT_EQ(Call(0x4F05, 0x0001, 0, 3).ax, 0x014F);
+    EXPECT_EQ(Call(0x4F05, 0x0101).ax, 0x014F);
+    EXPECT_EQ(vpc::windowOffset(), 0u);
+    Call(0x4F02, 0x103);
+    EXPECT_EQ(Call(0x4F05, 0x0001, 0, 3).ax, 0x004F);
+    EXPECT_EQ(vpc::windowOffset(), 3u * 65536);
+}
+
 TEST(VbeWindow, ReadsAndWritesLandAtPositionTimesGranularity) {
     for (uint16_t granularity : {64, 16, 4}) {
-        vpc::reset(vpc::cardFromModes({{0x101, 640, 480, 8, 0, 0, granularity, 0, 0}}), {});
+        vpc::Card card = vpc::cardFromModes({{0x101, 640, 480, 8, 0, 0, granularity, 0, 0}});
+        card.modes[0].info[3] = 0x07;  // window B exists, readable, writable
+        vpc::reset(card, {});
         Call(0x4F02, 0x101);
         Call(0x4F05, 0x0000, 0, 3);  // window A
         Call(0x4F05, 0x0001, 0, 3);  // window B maps the same

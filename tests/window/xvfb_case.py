@@ -86,7 +86,7 @@ def window_follows_keys(args, env):
         fail("closing the window at the menu ended with status %d: %s" % (status, err.decode(errors="replace")))
     if out:
         fail("the window run wrote %r to stdout" % out)
-    if not os.path.exists(os.path.join(win, "schirm.bmp")):
+    if not os.path.exists(os.path.join(win, "SCHIRM.BMP")):
         fail("the mode list's photo was not written in the window run")
     print("ok: the window showed %d screens in step with the headless run and closed with status 0" % len(expected))
 

@@ -1,0 +1,127 @@
+// VBEDUMP.COM's run on the virtual PC: files, summary line, exit status, and its report equal to the host's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/host/card_report_text.h"
+#include "platform/host/named_captures.h"
+#include "platform/host/virtual_pc.h"
+#include "tests/support/core_reset.h"
+#include "vbedump/vbedump_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ExitStatusOf;
+
+struct DumpResult {
+    int status;
+    std::string dir, text;
+
+    std::string file(const char* name) const {
+        std::ifstream in(fs::path(dir) / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    bool has(const char* name) const { return fs::exists(fs::path(dir) / name); }
+};
+
+DumpResult DumpOn(const vpc::Card& card, const std::function<void()>& before = {}) {
+    DumpResult run{0, testing_support::ScratchDir(), ""};
+    vpc::Options options;
+    options.dosDir = run.dir;
+    testing_support::FreshMachine(card, options);
+    if (before) before();
+    run.status = ExitStatusOf([] { RunVbeDump(); });
+    run.text = vpc::textOutput();
+    return run;
+}
+
+TEST(VbeDumpRun, SummaryLineAndStatusByCard) {
+    struct Case {
+        const char* card;
+        int status;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"default", 0, "VBE 2.0, 4096 KB, 27 modes, 640x480x8: 101h\r\n"},
+        {"vbe12", 0, "VBE 1.2, 1024 KB, 15 modes, 640x480x8: 101h\r\n"},
+        {"dosbox-oldvbe", 0, "VBE 1.2, 2048 KB, 19 modes, 640x480x8: 101h\r\n"},
+        {"novbe", 1, "VESA not supported\r\n"},
+    };
+    for (const Case& c : cases) {
+        DumpResult run = DumpOn(vpc::loadCard(c.card));
+        EXPECT_EQ(run.status, c.status) << c.card;
+        EXPECT_EQ(run.text, c.summary) << c.card;
+        EXPECT_EQ(run.has("VBEDUMP.BIN"), c.status != 1) << c.card << ": no files without VBE";
+        EXPECT_EQ(run.has("VBEINFO.TXT"), c.status != 1) << c.card;
+    }
+    DumpResult without = DumpOn(vpc::cardFromModes({{0x101, 640, 480, 16}, {0x103, 800, 600, 8}}));
+    EXPECT_EQ(without.status, 2);
+    EXPECT_EQ(without.text, "VBE 2.0, 4096 KB, 2 modes, 640x480x8: none\r\n");
+}
+
+// The report VBEDUMP writes is the host's report of the capture it wrote.
+TEST(VbeDumpRun, ReportEqualsTheHostReportOfItsCapture) {
+    for (const char* name : {"default", "vbe12", "dosbox-s3", "dosbox-nolfb", "dosbox-oldvbe"}) {
+        DumpResult run = DumpOn(vpc::loadCard(name));
+        std::string capture = (fs::path(run.dir) / "VBEDUMP.BIN").string();
+        EXPECT_EQ(run.file("VBEINFO.TXT"), vpc::cardReport(vpc::loadCard(capture))) << name;
+    }
+}
+
+// A capture made by VBEDUMP is already self-contained: dumping it again on
+// the virtual PC gives the same bytes, which also shows that the virtual
+// BIOS answers as DOSBox did.
+TEST(VbeDumpRun, DosboxCapturesReplayToThemselves) {
+    for (const char* name : {"dosbox-s3", "dosbox-nolfb", "dosbox-oldvbe"}) {
+        DumpResult run = DumpOn(vpc::loadCard(name));
+        EXPECT_TRUE(run.file("VBEDUMP.BIN") == *vpc::namedCapture(name)) << name;
+    }
+}
+
+// A list outside the block is copied into it: at most 110 modes, the note
+// keeping how many there were.
+TEST(VbeDumpRun, LongListOutsideTheBlockIsCutAt110) {
+    vpc::Card card = vpc::loadCard("default");
+    constexpr uint16_t kSegment = 0x9000, kOffset = 0x0100;
+    card.controller[0x0E] = kOffset & 0xFF;
+    card.controller[0x0F] = kOffset >> 8;
+    card.controller[0x10] = kSegment & 0xFF;
+    card.controller[0x11] = kSegment >> 8;
+    DumpResult run = DumpOn(card, [] {
+        uint8_t* list = vpc::realMemory() + (uint32_t{kSegment} << 4) + kOffset;
+        for (int i = 0; i < 130; ++i) {
+            list[2 * i] = static_cast<uint8_t>(0x100 + i);
+            list[2 * i + 1] = static_cast<uint8_t>((0x100 + i) >> 8);
+        }
+        list[260] = list[261] = 0xFF;
+    });
+    std::string bin = run.file("VBEDUMP.BIN");
+    ASSERT_GE(bin.size(), 512u);
+    EXPECT_EQ(bin.substr(0x0E, 4), std::string("\x22\0\0\0", 4));
+    EXPECT_EQ(uint8_t(bin[0x22 + 2 * 109]), 0x6D) << "the 110th mode, 16Dh, is kept";
+    EXPECT_EQ(bin.substr(0x22 + 2 * 110, 2), "\xFF\xFF");
+    EXPECT_NE(run.file("VBEINFO.TXT").find("  the controller's mode list is too long: 130 modes, the capture keeps the first 110\r\n"),
+              std::string::npos);
+}
+
+TEST(VbeDumpRun, FileErrorEndsWithTheGermanLine) {
+    vpc::Card card = vpc::loadCard("default");
+    DumpResult run{0, testing_support::ScratchDir(), ""};
+    vpc::Options options;
+    options.dosDir = run.dir;
+    testing_support::FreshMachine(card, options);
+    vpc::setReadOnlyDirectory(true);
+    EXPECT_EQ(ExitStatusOf([] { RunVbeDump(); }), 3);
+    EXPECT_EQ(vpc::textOutput(), "Zugriff nicht gestattet: VBEDUMP.BIN\r\n");
+    vpc::setReadOnlyDirectory(false);
+    testing_support::FreshMachine(card, options);
+    vpc::setDiskFullAfter(1000);
+    EXPECT_EQ(ExitStatusOf([] { RunVbeDump(); }), 3);
+    EXPECT_EQ(vpc::textOutput(), "Datentraeger voll: VBEDUMP.BIN\r\n");
+}
+
+}  // namespace

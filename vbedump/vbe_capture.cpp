@@ -1,0 +1,126 @@
+// The VBE answers of the machine, made into a self-contained card capture.
+#include "vbedump/vbe_capture.h"
+
+#include "platform/pc.h"
+#include "vbedump/capture_layout.h"
+
+using namespace capture;
+
+namespace {
+
+constexpr uint16_t kAnswered = 0x004F;
+constexpr uint16_t kStringFields[] = {kOemString, kOemVendor, kOemProduct, kOemRevision};
+constexpr uint16_t kStringCount = sizeof kStringFields / sizeof kStringFields[0];
+
+void Zero(uint8_t* bytes, uint16_t len) {
+    for (uint16_t i = 0; i < len; ++i) bytes[i] = 0;
+}
+
+uint8_t FarByte(uint16_t seg, uint16_t off) {
+    uint8_t b;
+    pc::farRead(seg, off, &b, 1);
+    return b;
+}
+
+struct Copied {
+    uint16_t list[kListRoom];
+    uint16_t listed;  // entries seen before FFFFh, up to the walk's bound
+    bool ended;
+    bool inCallerBuffer;
+    uint8_t strings[kStringCount][kStringSlot];
+    bool present[kStringCount];
+};
+
+// A BIOS may point the list into the very block it was handed: then
+// changing the block changes what the pointer shows.
+bool PointsIntoBlock(uint8_t* block, uint16_t seg, uint16_t off) {
+    uint8_t before = FarByte(seg, off);
+    for (uint16_t i = 0; i < kControllerSize; ++i) block[i] = static_cast<uint8_t>(~block[i]);
+    uint8_t after = FarByte(seg, off);
+    for (uint16_t i = 0; i < kControllerSize; ++i) block[i] = static_cast<uint8_t>(~block[i]);
+    return after != before;
+}
+
+// Reads everything behind the pointers first: the copies then overwrite the
+// areas where a BIOS may have put it.
+void ReadBehindPointers(uint8_t* block, Copied& c) {
+    uint16_t seg = Word(block + kModeList + 2), off = Word(block + kModeList);
+    c.listed = 0;
+    c.ended = false;
+    while (c.listed < kListWalkBound) {
+        uint16_t at = static_cast<uint16_t>(off + 2 * c.listed);
+        uint16_t mode = static_cast<uint16_t>(FarByte(seg, at) | FarByte(seg, static_cast<uint16_t>(at + 1)) << 8);
+        if (mode == 0xFFFF) {
+            c.ended = true;
+            break;
+        }
+        if (c.listed < kListRoom) c.list[c.listed] = mode;
+        ++c.listed;
+    }
+    c.inCallerBuffer = PointsIntoBlock(block, seg, off);
+
+    uint16_t fields = Word(block + kVersion) >= 0x0200 ? kStringCount : 1;
+    for (uint16_t i = 0; i < kStringCount; ++i) {
+        Zero(c.strings[i], kStringSlot);
+        seg = Word(block + kStringFields[i] + 2);
+        off = Word(block + kStringFields[i]);
+        c.present[i] = i < fields && (seg != 0 || off != 0);
+        if (!c.present[i]) continue;
+        for (uint16_t n = 0; n + 1u < kStringSlot; ++n) {
+            uint8_t b = FarByte(seg, static_cast<uint16_t>(off + n));
+            if (b == 0) break;
+            c.strings[i][n] = b;
+        }
+    }
+}
+
+void PointInside(uint8_t* block, uint16_t field, uint16_t at) {
+    PutWord(block + field, at);
+    PutWord(block + field + 2, 0);
+}
+
+void WriteCopies(uint8_t* block, const Copied& c) {
+    Zero(block + kListAt, kControllerSize - kListAt);
+    uint16_t kept = c.listed < kListRoom ? c.listed : kListRoom;
+    for (uint16_t i = 0; i < kept; ++i) PutWord(block + kListAt + 2 * i, c.list[i]);
+    PutWord(block + kListAt + 2 * kept, 0xFFFF);
+    PointInside(block, kModeList, kListAt);
+    for (uint16_t i = 0; i < kStringCount; ++i) {
+        if (!c.present[i]) continue;
+        uint16_t at = static_cast<uint16_t>(kStringsAt + i * kStringSlot);
+        for (uint16_t n = 0; n < kStringSlot; ++n) block[at + n] = c.strings[i][n];
+        PointInside(block, kStringFields[i], at);
+    }
+    const char note[] = "VBEDUMP";
+    for (uint16_t i = 0; i < 8; ++i) block[kNoteAt + i] = static_cast<uint8_t>(note[i]);
+    PutWord(block + kNoteListCount, c.listed);
+    block[kNoteFlags] = static_cast<uint8_t>((c.inCallerBuffer ? kNoteListInCallerBuffer : 0) |
+                                             (c.ended ? 0 : kNoteListUnended));
+}
+
+}  // namespace
+
+bool CaptureController(uint8_t block[512]) {
+    Zero(block, kControllerSize);
+    block[0] = 'V';
+    block[1] = 'B';
+    block[2] = 'E';
+    block[3] = '2';
+    pc::Regs r = {};
+    r.ax = 0x4F00;
+    pc::int10(r, block, kControllerSize);
+    if (r.ax != kAnswered || block[0] != 'V' || block[1] != 'E' || block[2] != 'S' || block[3] != 'A') return false;
+    static Copied copied;
+    ReadBehindPointers(block, copied);
+    WriteCopies(block, copied);
+    return true;
+}
+
+bool CaptureMode(uint16_t mode, uint8_t info[256]) {
+    Zero(info, kModeInfoSize);
+    pc::Regs r = {};
+    r.ax = 0x4F01;
+    r.cx = mode;
+    pc::int10(r, info, kModeInfoSize);
+    return r.ax == kAnswered;
+}
