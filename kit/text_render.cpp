@@ -53,6 +53,40 @@ Runs VisibleRuns(int16_t pen, uint16_t size, int16_t low, int16_t high) {
     return runs;
 }
 
+// Columns first..end-1 of one glyph row, pixel by pixel; neighbouring pixels
+// of one colour go out as one span.
+void DrawColumns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t end, int32_t ink,
+                 int32_t paper) {
+    uint32_t runStart = first;
+    int32_t runColour = -1;
+    for (uint32_t k = first; k <= end; ++k) {
+        int32_t colour = -1;
+        if (k < end) {
+            uint32_t bit = k & 15;
+            bool set = bit < 8 && (bits & (0x80u >> bit));
+            colour = set ? ink : paper;
+        }
+        if (colour == runColour && k < end) continue;
+        if (runColour >= 0)
+            StoreSpan(static_cast<int16_t>(penX + runStart), static_cast<int16_t>(penX + k - 1), y, runColour);
+        runStart = k;
+        runColour = colour;
+    }
+}
+
+// The same for transparent paper and columns within the first eight, where
+// only the runs of set bits are stored: found with bit scans, not column by column.
+void DrawInkRuns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t end, int32_t ink) {
+    uint32_t visible = (0xFFu >> first) & ~(0xFFu >> end);
+    uint32_t left = bits & visible;
+    while (left != 0) {
+        uint32_t start = static_cast<uint32_t>(__builtin_clz(left)) - 24;
+        uint32_t stop = start + static_cast<uint32_t>(__builtin_clz(~(left << (24 + start))));
+        StoreSpan(static_cast<int16_t>(penX + start), static_cast<int16_t>(penX + stop - 1), y, ink);
+        left &= 0xFFu >> stop;
+    }
+}
+
 void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t paper) {
     const CurrentFontState& font = videoState.currentFont;
     Runs rows = VisibleRuns(penY, font.cellHeight, videoState.clipTop, videoState.clipBottom);
@@ -62,23 +96,10 @@ void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t pa
             uint8_t bits = GlyphRow(code, static_cast<uint16_t>(r));
             int16_t y = static_cast<int16_t>(penY + r);
             for (uint8_t ci = 0; ci < columns.count; ++ci) {
-                // Neighbouring pixels of one colour go out as one span.
-                uint32_t runStart = columns.first[ci];
-                int32_t runColour = -1;
-                for (uint32_t k = columns.first[ci]; k <= columns.end[ci]; ++k) {
-                    int32_t colour = -1;
-                    if (k < columns.end[ci]) {
-                        uint32_t bit = k & 15;
-                        bool set = bit < 8 && (bits & (0x80u >> bit));
-                        colour = set ? ink : paper;
-                    }
-                    if (colour == runColour && k < columns.end[ci]) continue;
-                    if (runColour >= 0)
-                        StoreSpan(static_cast<int16_t>(penX + runStart), static_cast<int16_t>(penX + k - 1), y,
-                                  runColour);
-                    runStart = k;
-                    runColour = colour;
-                }
+                if (paper < 0 && ink >= 0 && columns.end[ci] <= 8)
+                    DrawInkRuns(penX, y, bits, columns.first[ci], columns.end[ci], ink);
+                else
+                    DrawColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper);
             }
         }
     }
