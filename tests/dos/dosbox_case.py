@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Runs PIXMORA.COM in DOSBox (on a virtual display at most) for one named case and checks how it ended."""
+"""Runs PIXMORA.COM (after VBEDUMP.COM where a case asks) in DOSBox, on a virtual display at most, for one
+named case; checks how it ended and compares its photo, report and screens with the host program's."""
 import argparse
 import os
 import re
@@ -11,7 +12,16 @@ import threading
 import time
 from dataclasses import dataclass, field
 
+from png_pixels import differences, read_png
+
 BMP_SIZE_640x480x8 = 54 + 1024 + 640 * 480
+
+
+@dataclass
+class VbeDump:
+    """VBEDUMP.COM, run before PIXMORA.COM in the same session: its status and summary line."""
+    status: int
+    output: str  # a regular expression the whole of VBEOUT.TXT must match
 
 
 @dataclass
@@ -27,11 +37,26 @@ class Case:
     # runs on its own X server instead of SDL's dummy driver.
     keys: list = field(default_factory=list)
     max_seconds: float = 0  # when the keys end the run early, it must be over by then
+    vbedump: VbeDump = None
+    # Keys typed one at a time as (key script token, xdotool name): before
+    # each, DOSBox's screenshot must show what the host's shot of the same
+    # point of the same key sequence shows.
+    steps: list = field(default_factory=list)
 
 
-def check_photo(work):
+@dataclass
+class Run:
+    """What a check may look at: the case, the DOS drive after the run, the host program."""
+    case: Case
+    work: str
+    drive: str
+    pixmora: str
+    fonts: str
+
+
+def check_photo(run):
     """G and the automatic run leave the photo of the mode list behind."""
-    path = find_file(work, "SCHIRM.BMP")
+    path = find_file(run.drive, "SCHIRM.BMP")
     if path is None:
         return "no SCHIRM.BMP written"
     data = open(path, "rb").read()
@@ -44,9 +69,9 @@ def check_photo(work):
     return None
 
 
-def check_run_report(work):
+def check_run_report(run):
     """The report build's REPORT.TXT: stack never touched, and the mouse handler's work."""
-    path = find_file(work, "REPORT.TXT")
+    path = find_file(run.drive, "REPORT.TXT")
     if path is None:
         return "no REPORT.TXT written"
     report = open(path).read()
@@ -65,33 +90,127 @@ def check_run_report(work):
 
 
 MIN_FREE_STACK = 4096
+CARDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cards")
+# The captures of each machine, committed and built into the host program.
+CAPTURE_NAMES = {"svga_s3": "dosbox-s3", "vesa_nolfb": "dosbox-nolfb", "vesa_oldvbe": "dosbox-oldvbe"}
+
+
+def host_dir(run, name):
+    """A DOS directory for the host program with the fonts the DOS run had."""
+    path = os.path.join(run.work, name)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    if run.case.with_fonts and os.path.isdir(run.fonts):
+        shutil.copytree(run.fonts, os.path.join(path, "fonts"))
+    return path
+
+
+def host_card(run):
+    """The capture VBEDUMP.COM wrote in this run, else the committed one of the machine."""
+    return find_file(run.drive, "VBEDUMP.BIN") or CAPTURE_NAMES[run.case.machine]
+
+
+def check_photo_as_host(run):
+    """The headless host's automatic run on the same card and fonts writes the same photo, byte for byte."""
+    directory = host_dir(run, "host")
+    card = host_card(run)
+    done = subprocess.run([run.pixmora, "--headless", "--card", card, "--dir", directory],
+                          capture_output=True, timeout=120)
+    if done.returncode != 0:
+        return f"host run on {card} ended with status {done.returncode}: {done.stderr.decode(errors='replace')}"
+    dos, host = find_file(run.drive, "SCHIRM.BMP"), os.path.join(directory, "SCHIRM.BMP")
+    if dos is None or not os.path.exists(host):
+        return "no SCHIRM.BMP to compare"
+    if open(dos, "rb").read() != open(host, "rb").read():
+        return f"SCHIRM.BMP differs from the host's photo on {card} ({host})"
+    return None
+
+
+def check_capture_and_report(run):
+    """VBEDUMP.COM still captures the committed card, and its VBEINFO.TXT is the host's report of its VBEDUMP.BIN."""
+    capture, report = find_file(run.drive, "VBEDUMP.BIN"), find_file(run.drive, "VBEINFO.TXT")
+    if capture is None or report is None:
+        return "VBEDUMP.COM left no VBEDUMP.BIN or no VBEINFO.TXT"
+    problems = []
+    committed = os.path.join(CARDS, f"dosbox_{run.case.machine}.bin")
+    if open(capture, "rb").read() != open(committed, "rb").read():
+        problems.append(f"VBEDUMP.BIN differs from {committed}")
+    host = subprocess.run([run.pixmora, "--report", "--card", capture], capture_output=True, timeout=60)
+    if host.returncode != 0:
+        problems.append(f"pixmora --report ended with status {host.returncode}")
+    elif host.stdout != open(report, "rb").read():
+        with open(os.path.join(run.work, "host-VBEINFO.TXT"), "wb") as f:
+            f.write(host.stdout)
+        problems.append("VBEINFO.TXT differs from pixmora --report of VBEDUMP.BIN (host-VBEINFO.TXT)")
+    return "; ".join(problems) or None
+
+
+def check_no_vbedump_files(run):
+    """Without VBE, VBEDUMP.COM writes no files."""
+    left = [name for name in ("VBEDUMP.BIN", "VBEINFO.TXT") if find_file(run.drive, name)]
+    return f"VBEDUMP.COM wrote {', '.join(left)} without VBE" if left else None
+
+
+def check_nothing_created(run):
+    """A fatal end before any photo leaves no file behind but the batch file's own."""
+    extra = sorted(set(e.upper() for e in os.listdir(run.drive)) - {"PIXMORA.COM", "RUN.BAT", "OUT.TXT", "STATUS.TXT"})
+    return f"files left behind: {', '.join(extra)}" if extra else None
+
 
 # Every screen once, typed ahead (the BIOS buffer holds 15 keys): an arrow key
 # the menu ignores, then S, F, G with its photo, A with both pages, and Esc.
 EVERY_SCREEN = ["Down", "s", "Escape", "f", "Escape", "g", "space", "space",
                 "a", "space", "space", "Escape"]
 
+# One key at a time, each after the screen showed what the host shows there:
+# G with the mode list and its photo, F, S, A with both pages, Z, and Esc.
+SCREEN_STEPS = [("G", "g"), ("Space", "space"), ("Space", "space"), ("F", "f"), ("Space", "space"),
+                ("S", "s"), ("Space", "space"), ("A", "a"), ("Space", "space"), ("Space", "space"),
+                ("Z", "z"), ("Esc", "Escape")]
+AUTO_RUN_CHECKS = [check_photo, check_capture_and_report, check_photo_as_host]
+
+
+def found(version, modes):
+    return VbeDump(0, re.escape(f"VBE {version}, 2048 KB, {modes} modes, 640x480x8: 101h\r\n"))
+
+
 CASES = {
-    #                machine    fonts status output (regular expression)                  min. seconds
-    "auto_run": Case("svga_s3", True, 0, r"", 85, [check_photo]),
-    "no_vesa": Case("vgaonly", True, 1, r"VESA not supported\r\n", 14),
-    "no_fonts": Case("svga_s3", False, 3, r"Pfad nicht gefunden: fonts\\\w+\.fnt\r\n", 0),
-    "every_screen_by_key": Case("svga_s3", True, 0, r"", 0, [check_photo, check_run_report],
-                                keys=EVERY_SCREEN, max_seconds=60),
+    # The automatic run on each card ends by itself with status 0; its photo
+    # is the host's on the capture VBEDUMP.COM made just before, whose report
+    # is the host's report of it.
+    #                         machine      fonts status output (regular expression)      min. seconds
+    "auto_run_svga_s3": Case("svga_s3", True, 0, r"", 85, AUTO_RUN_CHECKS, vbedump=found("2.0", 42)),
+    "auto_run_vesa_nolfb": Case("vesa_nolfb", True, 0, r"", 85, AUTO_RUN_CHECKS, vbedump=found("2.0", 42)),
     # VBE 1.2: a 256-byte controller block of its time and fewer modes.
-    "vbe12_photo_by_key": Case("vesa_oldvbe", True, 0, r"", 0, [check_photo],
+    "auto_run_vesa_oldvbe": Case("vesa_oldvbe", True, 0, r"", 85, AUTO_RUN_CHECKS, vbedump=found("1.2", 19)),
+    # No VBE: both programs say so; PIXMORA.COM ends after its 15 s wait.
+    "no_vesa": Case("vgaonly", True, 1, r"VESA not supported\r\n", 14, [check_no_vbedump_files],
+                    vbedump=VbeDump(1, r"VESA not supported\r\n")),
+    # No fonts folder: the German fatal line, status 3, nothing written.
+    "no_fonts": Case("svga_s3", False, 3, r"Pfad nicht gefunden: fonts\\\w+\.fnt\r\n", 0, [check_nothing_created]),
+    # Every screen by key equals the host's shot of the same key sequence; the
+    # report build also shows the stack's room and the mouse handler's work.
+    "every_screen_by_key": Case("svga_s3", True, 0, r"", 0, [check_photo, check_run_report, check_photo_as_host],
+                                steps=SCREEN_STEPS, max_seconds=120),
+    # Keys typed ahead on the VBE 1.2 card: the photo, as the host takes it.
+    "vbe12_photo_by_key": Case("vesa_oldvbe", True, 0, r"", 0, [check_photo, check_photo_as_host],
                                keys=["g", "space", "space", "Escape"], max_seconds=60),
 }
 
 # Longest run allowed before DOSBox is killed: the automatic run takes about 95 s.
 DOSBOX_LIMIT_SECONDS = 240
 
-# The status comes back through "if errorlevel N" (N or higher), highest last.
-RUN_BAT = "\r\n".join(
-    ["@echo off", "PIXMORA > OUT.TXT", "set S=0"]
-    + [f"if errorlevel {n} set S={n}" for n in range(1, 256)]
-    + ["echo %S% >STATUS.TXT", ""]
-)
+def run_lines(program, output, status):
+    """The status comes back through "if errorlevel N" (N or higher), highest last."""
+    return ([f"{program} > {output}", "set S=0"] + [f"if errorlevel {n} set S={n}" for n in range(1, 256)]
+            + [f"echo %S% >{status}"])
+
+
+def run_bat(case):
+    lines = ["@echo off"]
+    if case.vbedump:
+        lines += run_lines("VBEDUMP", "VBEOUT.TXT", "VBESTAT.TXT")
+    return "\r\n".join(lines + run_lines("PIXMORA", "OUT.TXT", "STATUS.TXT") + [""])
 
 
 def find_file(work, name):
@@ -101,11 +220,12 @@ def find_file(work, name):
     return None
 
 
-def dosbox_conf(machine, drive):
+def dosbox_conf(machine, drive, captures):
     return f"""[sdl]
 output=surface
 [dosbox]
 machine={machine}
+captures={captures}
 [cpu]
 core=normal
 cycles=max
@@ -119,11 +239,14 @@ exit
 """
 
 
-def prepare(case, work, com, fonts):
+def prepare(case, work, com, vbedump, fonts):
     shutil.rmtree(work, ignore_errors=True)
     drive = os.path.join(work, "c")
     os.makedirs(drive)
+    os.makedirs(os.path.join(work, "captures"))
     shutil.copy(com, os.path.join(drive, "PIXMORA.COM"))
+    if case.vbedump:
+        shutil.copy(vbedump, os.path.join(drive, "VBEDUMP.COM"))
     if case.with_fonts:
         # Until the converted fonts exist, an empty folder still is a fonts folder.
         if os.path.isdir(fonts):
@@ -131,9 +254,9 @@ def prepare(case, work, com, fonts):
         else:
             os.makedirs(os.path.join(drive, "fonts"))
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
-        f.write(RUN_BAT)
+        f.write(run_bat(case))
     with open(os.path.join(work, "run.conf"), "w") as f:
-        f.write(dosbox_conf(case.machine, drive))
+        f.write(dosbox_conf(case.machine, drive, os.path.join(work, "captures")))
     return drive
 
 
@@ -178,11 +301,68 @@ def stop(proc):
     proc.wait()
 
 
-def run_dosbox(case, work, drive):
+def host_shots(case, work, pixmora, fonts):
+    """The host's headless shots of the steps' key sequence, a second apart: shot i shows the screen
+    at the wait that key i ends."""
+    directory = os.path.join(work, "host-keys")
+    os.makedirs(directory)
+    if os.path.isdir(fonts):
+        shutil.copytree(fonts, os.path.join(directory, "fonts"))
+    shots = os.path.join(work, "host-shots")
+    script = ",1s,".join(token for token, _ in case.steps)
+    subprocess.run([pixmora, "--headless", "--card", CAPTURE_NAMES[case.machine], "--dir", directory,
+                    "--shots", shots, "--keys", script], check=True, capture_output=True, timeout=120)
+    return [read_png(os.path.join(shots, "%03d.png" % (i + 1))) for i in range(len(case.steps))]
+
+
+def take_screenshot(env, window, captures):
+    """DOSBox's own screenshot (Ctrl+F5) once its file is complete; asked for twice before giving up."""
+    for _ in range(2):
+        before = set(os.listdir(captures))
+        subprocess.run(["xdotool", "key", "--window", window, "ctrl+F5"], env=env, check=True, timeout=30)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            for name in sorted(set(os.listdir(captures)) - before):
+                try:
+                    return read_png(os.path.join(captures, name)), name
+                except Exception:  # still being written
+                    pass
+            time.sleep(0.1)
+    return None, None
+
+
+def wait_for_screen(env, window, captures, expected, seconds=12):
+    """None once DOSBox shows the expected screen; what still differed after the time given."""
+    deadline = time.monotonic() + seconds
+    problem = "DOSBox wrote no screenshot"
+    while time.monotonic() < deadline:
+        shot, name = take_screenshot(env, window, captures)
+        if shot is None:
+            continue
+        difference = differences(shot, expected)
+        if difference is None:
+            return None
+        problem = f"{name}: {difference}"
+        time.sleep(0.3)
+    return problem
+
+
+def type_steps(case, env, window, work, expected):
+    captures = os.path.join(work, "captures")
+    for i, (token, key) in enumerate(case.steps):
+        problem = wait_for_screen(env, window, captures, expected[i])
+        if problem:
+            return f"before key {i + 1} ({token}) the screen is not the host's shot {i + 1:03d}.png: {problem}"
+        subprocess.run(["xdotool", "key", "--window", window, key], env=env, check=True, timeout=30)
+    return None
+
+
+def run_dosbox(case, work, drive, expected):
+    """Seconds DOSBox ran (None when it had to be killed) and a problem met while typing steps."""
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=work)
     with open(os.path.join(work, "dosbox.log"), "w") as log:
         server = None
-        if case.keys:
+        if case.keys or case.steps:
             server, env["DISPLAY"] = start_x_server(log)
             del env["SDL_VIDEODRIVER"]
         proc = subprocess.Popen(
@@ -193,16 +373,21 @@ def run_dosbox(case, work, drive):
         stopped = threading.Event()
         pointer = None
         try:
-            if case.keys:
+            if case.keys or case.steps:
                 window = wait_for_graphics(env)
                 pointer = threading.Thread(target=keep_pointer_moving, args=(env, stopped))
                 pointer.start()
+            if case.keys:
                 subprocess.run(["xdotool", "key", "--window", window, "--delay", "100"] + case.keys,
                                env=env, check=True, timeout=30)
+            if case.steps:
+                problem = type_steps(case, env, window, work, expected)
+                if problem:
+                    return time.monotonic() - start, problem
             proc.wait(timeout=DOSBOX_LIMIT_SECONDS)
-            return time.monotonic() - start
+            return time.monotonic() - start, None
         except subprocess.TimeoutExpired:
-            return None
+            return None, None
         finally:
             stopped.set()
             if pointer:
@@ -213,38 +398,51 @@ def run_dosbox(case, work, drive):
                 stop(server)
 
 
+def ended_as(drive, status_name, output_name, status, output, program):
+    """Problems with how a program ended: its status and its whole text output."""
+    problems = []
+    status_file = find_file(drive, status_name)
+    if status_file is None:
+        problems.append(f"RUN.BAT did not get past {program} (no {status_name})")
+    else:
+        got = int(open(status_file).read())
+        if got != status:
+            problems.append(f"{program}: exit status {got}, expected {status}")
+    out_file = find_file(drive, output_name)
+    text = open(out_file, "rb").read().decode("cp437") if out_file else ""
+    if not re.fullmatch(output, text):
+        problems.append(f"{program}: output {text!r} does not match {output!r}")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("case", choices=sorted(CASES))
     parser.add_argument("--com", required=True, help="the PIXMORA.COM to run")
+    parser.add_argument("--vbedump", required=True, help="the VBEDUMP.COM to run first where a case asks")
+    parser.add_argument("--pixmora", required=True, help="the host program to compare with")
     parser.add_argument("--fonts", required=True, help="the fonts folder copied next to it")
     parser.add_argument("--work", required=True, help="a directory of this case's own")
     args = parser.parse_args()
     case = CASES[args.case]
 
-    drive = prepare(case, args.work, args.com, args.fonts)
-    seconds = run_dosbox(case, args.work, drive)
+    drive = prepare(case, args.work, args.com, args.vbedump, args.fonts)
+    expected = host_shots(case, args.work, args.pixmora, args.fonts) if case.steps else []
+    seconds, step_problem = run_dosbox(case, args.work, drive, expected)
     if seconds is None:
         print(f"DOSBox or a key still pending after the time limit: killed (see {args.work})")
         return 1
 
-    problems = []
-    status_file = find_file(drive, "STATUS.TXT")
-    if status_file is None:
-        problems.append("RUN.BAT did not finish (no STATUS.TXT)")
-    else:
-        status = int(open(status_file).read())
-        if status != case.status:
-            problems.append(f"exit status {status}, expected {case.status}")
-    out_file = find_file(drive, "OUT.TXT")
-    output = open(out_file, "rb").read().decode("cp437") if out_file else ""
-    if not re.fullmatch(case.output, output):
-        problems.append(f"output {output!r} does not match {case.output!r}")
+    problems = [step_problem] if step_problem else []
+    if case.vbedump:
+        problems += ended_as(drive, "VBESTAT.TXT", "VBEOUT.TXT", case.vbedump.status, case.vbedump.output, "VBEDUMP")
+    problems += ended_as(drive, "STATUS.TXT", "OUT.TXT", case.status, case.output, "PIXMORA")
     if seconds < case.min_seconds:
         problems.append(f"ended after {seconds:.1f} s, the program's waits take at least {case.min_seconds} s")
     if case.max_seconds and seconds > case.max_seconds:
         problems.append(f"ended after {seconds:.1f} s: the typed keys were not read")
-    problems += [p for p in (check(drive) for check in case.checks) if p]
+    run = Run(case, args.work, drive, args.pixmora, args.fonts)
+    problems += [p for p in (check(run) for check in case.checks) if p]
 
     print(f"{args.case}: {case.machine}, ended after {seconds:.1f} s")
     for p in problems:
