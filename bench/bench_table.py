@@ -28,7 +28,7 @@ def load_host(path):
         runs[name] = {
             "ns": b["real_time"] * scale,
             "cpu_ns": b["cpu_time"] * scale,
-            "stores": b.get("stores", 0),
+            "stores": int(b.get("stores", 0)),
             "excluded_ns": b.get("excluded_ns", 0),
         }
     return runs
@@ -156,7 +156,7 @@ def main():
     if args.stack_report:
         m = re.search(r"free stack (\d+)", open(args.stack_report).read())
         if m:
-            print(f"Free stack at the deepest point (report build, every screen by key in DOSBox): {m[1]} bytes.")
+            print(f"Free stack at the deepest point (the report build typed through every screen in DOSBox): {m[1]} bytes.")
 
 
 if __name__ == "__main__":
