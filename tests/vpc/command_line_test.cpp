@@ -28,6 +28,10 @@ TEST(CommandLine, EveryOptionInBothSpellings) {
     EXPECT_EQ(line.card, "vbe12");
     EXPECT_EQ(line.options.dosDir, "dos");
     EXPECT_FALSE(line.options.mouse);
+    EXPECT_FALSE(line.report);
+    ASSERT_TRUE(Parse({"--report", "--card", "dosbox-s3"}, line, error)) << error;
+    EXPECT_TRUE(line.report);
+    EXPECT_EQ(line.card, "dosbox-s3");
 }
 
 TEST(CommandLine, Defaults) {
@@ -61,7 +65,7 @@ TEST(CommandLine, UsageErrors) {
 }
 
 TEST(CommandLine, HelpNamesEveryOption) {
-    for (const char* option : {"--headless", "--keys", "--shots", "--clock", "--card", "--dir", "--no-mouse", "--help"})
+    for (const char* option : {"--headless", "--keys", "--shots", "--clock", "--card", "--dir", "--no-mouse", "--report", "--help"})
         EXPECT_NE(std::string(vpc::kUsage).find(option), std::string::npos) << option;
 }
 

@@ -35,4 +35,10 @@ expect 125 --headless --dir "$work/dos" --keys Z
 grep -q "no key can come" "$work/err" || { echo "FAIL: no message for status 125"; failed=1; }
 expect 1 --headless --dir "$work/dos" --card novbe
 grep -q "VESA not supported" "$work/out" || { echo "FAIL: no VESA line on stdout"; failed=1; }
+# --report prints the card report and ends with 0; a bad card still gives 65.
+expect 0 --report --card dosbox-s3
+grep -q "^Vendor           DOSBox Development Team" "$work/out" || { echo "FAIL: --report shows no vendor"; failed=1; }
+grep -q "$(printf '\r')\$" "$work/out" || { echo "FAIL: --report lines do not end in CR LF"; failed=1; }
+expect 65 --report --card "$work/broken.card"
+expect 64 --report=yes
 exit $failed
