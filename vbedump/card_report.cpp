@@ -216,6 +216,7 @@ void Header(const TextSink& out, const uint8_t* block, const ModeList& list) {
     }
     uint32_t capabilities = Word(block + kCapabilities) | uint32_t{Word(block + kCapabilities + 2)} << 16;
     line.put("Capabilities     ");
+    for (uint16_t shift = 28; shift > 0 && (capabilities >> shift) == 0; shift -= 4) line.put('0');
     line.putHex(capabilities);
     PutEither(line, capabilities & 1, "h: DAC switchable to 8 bits", "h: DAC 6 bits");
     PutEither(line, capabilities & 2, ", not VGA compatible", ", VGA compatible");

@@ -46,8 +46,8 @@ bool PointsIntoBlock(uint8_t* block, uint16_t seg, uint16_t off) {
 void ReadBehindPointers(uint8_t* block, Copied& c) {
     uint16_t seg = Word(block + kModeList + 2), off = Word(block + kModeList);
     c.listed = 0;
-    c.ended = false;
-    while (c.listed < kListWalkBound) {
+    c.ended = seg == 0 && off == 0;  // no list at all
+    while (!c.ended && c.listed < kListWalkBound) {
         uint16_t at = static_cast<uint16_t>(off + 2 * c.listed);
         uint16_t mode = static_cast<uint16_t>(FarByte(seg, at) | FarByte(seg, static_cast<uint16_t>(at + 1)) << 8);
         if (mode == 0xFFFF) {
