@@ -1,11 +1,13 @@
 // The card report's lines and warnings on small cards with one odd fact each.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/host/card_report_text.h"
 #include "platform/host/virtual_pc.h"
+#include "tests/support/core_reset.h"
 
 namespace {
 
@@ -113,12 +115,23 @@ TEST(CardReport, Vbe12BlockWithEmptyOptionalFields) {
                   "  155h: optional VBE 1.x fields empty and not a standard mode number: size unknown"}));
 }
 
+// A raw capture, as a BIOS answered without VBEDUMP's copies, still loads.
 TEST(CardReport, PointersOutsideTheBlockMakeStringsAndListUnknown) {
     Card card = vpc::cardFromModes({{0x101, 640, 480, 8}});
     for (int field : {0x06, 0x0E, 0x16}) Put16(&card.controller[field + 2], 0xC000);
     Put16(&card.controller[0x1A], 0);
     Put16(&card.controller[0x1C], 0);
-    std::string report = vpc::cardReport(card);
+    std::string path = testing_support::ScratchDir() + "/RAW.BIN";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(card.controller.data()), 512);
+        for (const vpc::CardMode& mode : card.modes) {
+            const char number[2] = {static_cast<char>(mode.number), static_cast<char>(mode.number >> 8)};
+            out.write(number, 2);
+            out.write(reinterpret_cast<const char*>(mode.info.data()), 256);
+        }
+    }
+    std::string report = vpc::cardReport(vpc::loadCard(path));
     EXPECT_EQ(LineStarting(report, "OEM string"), "OEM string       (unknown: outside the capture)");
     EXPECT_EQ(LineStarting(report, "Product"), "Product          (none)");
     EXPECT_EQ(LineStarting(report, "Mode list"), "Mode list        unknown: outside the capture");
