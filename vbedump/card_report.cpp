@@ -325,12 +325,15 @@ void ModeWarnings(const TextSink& out, const ModeFacts& f, bool listed, uint16_t
     }
     if (!BankedAccess(f)) {
         start();
-        PutEither(line, f.attributes & kNoBankedWindow, "no banked access (attribute bit 6 set)", "no banked access (window A does not exist)");
+        PutEither(line, f.attributes & kNoBankedWindow, "no banked access (attribute bit 6 set)",
+                  "no banked access (window A does not exist)");
         Emit(out, line);
     }
     if (f.empty) {
         start();
-        PutEither(line, f.inferred, "optional VBE 1.x fields empty: width, height and bits inferred from the standard mode number", "optional VBE 1.x fields empty and not a standard mode number: size unknown");
+        PutEither(line, f.inferred,
+                  "optional VBE 1.x fields empty: width, height and bits inferred from the standard mode number",
+                  "optional VBE 1.x fields empty and not a standard mode number: size unknown");
         Emit(out, line);
     }
 }
