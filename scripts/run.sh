@@ -12,5 +12,5 @@ fi
 mkdir -p shots
 status=0
 "$bin" --headless --dir . --shots shots || status=$?
-echo "pixmora ended with status $status; screenshots in $(pwd)/shots/, the photo in $(pwd)/schirm.bmp"
+echo "pixmora ended with status $status; screenshots in $(pwd)/shots/, the photo in $(pwd)/SCHIRM.BMP"
 exit $status
