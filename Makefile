@@ -17,7 +17,7 @@ deps:
 
 build: deps
 	cmake -S . -B $(BUILD)/run -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BUILD)/run -j$(JOBS)
+	cmake --build $(BUILD)/run -j$(JOBS) --target pixmora
 
 run: build
 	@scripts/run.sh $(BUILD)/run
