@@ -2,6 +2,7 @@
 #include "bench/dos/seam_probe.h"
 
 #include "bench/dos/pit_clock.h"
+#include "bench/seam_real.h"
 #include "platform/pc.h"
 
 namespace {
@@ -34,13 +35,6 @@ void ResetTally() { tally = {0, 0}; }
 SeamTally Tally() { return tally; }
 
 extern "C" {
-
-void __real__ZN2pc8farWriteEttPKvt(uint16_t seg, uint16_t off, const void* src, uint16_t len);
-void __real__ZN2pc7farFillEttht(uint16_t seg, uint16_t off, uint8_t value, uint16_t len);
-void __real__ZN2pc5int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen);
-uint16_t __real__ZN2pc8fileOpenEPKchRt(const char* path, uint8_t access, uint16_t& handle);
-uint16_t __real__ZN2pc8fileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len, uint16_t& error);
-void __real__ZN2pc9fileCloseEt(uint16_t handle);
 
 void __wrap__ZN2pc8farWriteEttPKvt(uint16_t seg, uint16_t off, const void* src, uint16_t len) {
     if (probe == Probe::Count && seg == 0xA000) tally.screenBytes += len;
