@@ -87,11 +87,4 @@ Screen visibleScreen() {
     return s;
 }
 
-std::vector<uint8_t> screenIndices(int& width, int& height) {
-    Screen s = visibleScreen();
-    width = s.indexed ? s.width : 0;
-    height = s.indexed ? s.height : 0;
-    return s.indices;
-}
-
 }  // namespace vpc

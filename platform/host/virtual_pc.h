@@ -129,7 +129,6 @@ struct Screen {
     std::array<uint8_t, 768> palette{};    // the DAC scaled to 8 bits per component
 };
 Screen visibleScreen();
-std::vector<uint8_t> screenIndices(int& width, int& height);  // empty unless an 8-bit mode
 uint8_t dacTo8Bit(uint8_t component);                         // (v << 2) | (v >> 4)
 
 }  // namespace vpc

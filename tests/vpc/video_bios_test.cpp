@@ -33,11 +33,11 @@ TEST(VideoBios, ModeThirteenIsLinearAtA000) {
     EXPECT_EQ(vpc::videoMemory()[100], 0);
     uint8_t pixel = 42;
     pc::farWrite(0xA000, 199 * 320 + 319, &pixel, 1);
-    int width = 0, height = 0;
-    std::vector<uint8_t> screen = vpc::screenIndices(width, height);
-    ASSERT_EQ(width, 320);
-    ASSERT_EQ(height, 200);
-    EXPECT_EQ(screen.back(), 42);
+    vpc::Screen screen = vpc::visibleScreen();
+    ASSERT_EQ(screen.width, 320);
+    ASSERT_EQ(screen.height, 200);
+    ASSERT_TRUE(screen.indexed);
+    EXPECT_EQ(screen.indices.back(), 42);
     pc::Regs r{};
     r.ax = 0x4F03;
     pc::int10(r, nullptr, 0);
