@@ -61,16 +61,12 @@ TEST(ModeList, CardsWithFewAndManyModes) {
         int modes;
         std::string summary;
     } cases[] = {
-        {0, "das sind die  0 Modi Ihrer Grafikkarte"},
         {23, "das sind die  23 Modi Ihrer Grafikkarte"},
         {155, "das sind die  155 Modi Ihrer Grafikkarte"},
         {200, "die ersten 155 Modi von  200 vorhandenen"},
     };
     for (const Case& c : cases) {
-        vpc::Card card = CardWithModes(c.modes);
-        if (c.modes == 0) card = vpc::cardFromModes({{0x101, 640, 480, 8, 4, 0, 0, 0, 0}, {0x102, 800, 600, 8, 3, 0, 0, 0, 0}});
-        std::vector<Screen> s = ScreensAtWaits(card, c.modes == 0 ? "Esc" : "G,Esc,Esc,Esc");
-        if (c.modes == 0) continue;  // the program cannot start without its mode
+        std::vector<Screen> s = ScreensAtWaits(CardWithModes(c.modes), "G,Esc,Esc,Esc");
         const Screen& list = s[1];
         EXPECT_EQ(Embossed(list, 15, 13, 1), "Super, Ihre Grafikkarte kennt  VESA, folgende  Modi sind vorhanden:");
         for (int col = 0; col < 5; ++col) EXPECT_EQ(Embossed(list, int16_t(15 + 124 * col), 27, 9), " Br  Ho Ti Hex");
@@ -95,6 +91,27 @@ TEST(ModeList, CardsWithFewAndManyModes) {
             EXPECT_EQ(At(list, 15 + 124 * (shown % 5) + 1, 45 + 13 * (shown / 5) + 6), 2) << "no entry";
         }
     }
+}
+
+// The program cannot start on such a card, so the screen is drawn on its one
+// mode, set directly: a depth of 7 bits is no usable mode.
+TEST(ModeList, ACardWithoutUsableModesShowsTheHeadersOnly) {
+    std::string dir = testing_support::ScratchDir();
+    testing_support::WriteCodeFonts(dir);
+    vpc::Options options;
+    options.dosDir = dir;
+    testing_support::FreshMachine(vpc::cardFromModes({{0x101, 640, 480, 7, 4, 0, 0, 0, 640}}), options);
+    SetModeNumber(0x101);
+    ShowModeList();
+    Screen list;  // the display knows no 7-bit mode: read the bytes as drawn
+    list.width = 640;
+    list.height = 480;
+    list.indices.assign(vpc::videoMemory(), vpc::videoMemory() + 640 * 480);
+    EXPECT_EQ(Embossed(list, 15, 13, 1), "Super, Ihre Grafikkarte kennt  VESA, folgende  Modi sind vorhanden:");
+    EXPECT_EQ(Embossed(list, 15 + 124 * 4, 27, 9), " Br  Ho Ti Hex");
+    EXPECT_EQ(At(list, 15 + 1, 45 + 6), 2) << "no entry";
+    EXPECT_EQ(Embossed(list, 15, 449, 9), "das sind die  0 Modi Ihrer Grafikkarte");
+    EXPECT_EQ(Embossed(list, 375, 449, 0), "brauche 640x480x8 (ggf.gr\x81n)");
 }
 
 TEST(ModeList, HighlightsOnly640x480x8AndCutsLongValues) {
