@@ -35,33 +35,33 @@ uint16_t BankPiece(uint32_t address, uint32_t remaining) {
     return static_cast<uint16_t>(remaining < room ? remaining : room);
 }
 
-void WriteScreenBytes(uint32_t address, const uint8_t* src, uint32_t count) {
-    while (count > 0) {
-        uint16_t piece = BankPiece(address, count);
-        pc::farWrite(videoState.targetSegment, static_cast<uint16_t>(address), src, piece);
-        address += piece;
-        src += piece;
-        count -= piece;
+// Hands count bytes from address to move(offset, done, piece) one bank piece
+// at a time; done is how many bytes went before.
+template <typename Move>
+void EachBankPiece(uint32_t address, uint32_t count, Move move) {
+    for (uint32_t done = 0; done < count;) {
+        uint16_t piece = BankPiece(address + done, count - done);
+        move(static_cast<uint16_t>(address + done), done, piece);
+        done += piece;
     }
+}
+
+void WriteScreenBytes(uint32_t address, const uint8_t* src, uint32_t count) {
+    EachBankPiece(address, count, [src](uint16_t offset, uint32_t done, uint16_t piece) {
+        pc::farWrite(videoState.targetSegment, offset, src + done, piece);
+    });
 }
 
 void FillScreenBytes(uint32_t address, uint8_t value, uint32_t count) {
-    while (count > 0) {
-        uint16_t piece = BankPiece(address, count);
-        pc::farFill(videoState.targetSegment, static_cast<uint16_t>(address), value, piece);
-        address += piece;
-        count -= piece;
-    }
+    EachBankPiece(address, count, [value](uint16_t offset, uint32_t, uint16_t piece) {
+        pc::farFill(videoState.targetSegment, offset, value, piece);
+    });
 }
 
 void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
-    while (count > 0) {
-        uint16_t piece = BankPiece(address, count);
-        pc::farRead(videoState.targetSegment, static_cast<uint16_t>(address), dst, piece);
-        address += piece;
-        dst += piece;
-        count -= piece;
-    }
+    EachBankPiece(address, count, [dst](uint16_t offset, uint32_t done, uint16_t piece) {
+        pc::farRead(videoState.targetSegment, offset, dst + done, piece);
+    });
 }
 
 }  // namespace
