@@ -123,6 +123,22 @@ OpenFile* openFile(uint16_t handle) {
     return &machine().files[handle];
 }
 
+// The open file behind handle when it allows the access; otherwise null and
+// the DOS error in error.
+OpenFile* usableFile(uint16_t handle, bool forWriting, uint16_t& error) {
+    error = 0;
+    OpenFile* f = openFile(handle);
+    if (!f) {
+        error = kInvalidHandle;
+        return nullptr;
+    }
+    if (!(forWriting ? f->writable : f->readable)) {
+        error = kAccessDenied;
+        return nullptr;
+    }
+    return f;
+}
+
 uint16_t installHandle(int fd, bool readable, bool writable, int slot, uint16_t& handle) {
     if (fd < 0) return kAccessDenied;
     machine().files[slot] = {fd, readable, writable};
@@ -179,16 +195,8 @@ uint16_t fileCreate(const char* path, uint16_t& handle) {
 }
 
 uint16_t fileRead(uint16_t handle, void* dst, uint16_t len, uint16_t& error) {
-    error = 0;
-    vpc::OpenFile* f = vpc::openFile(handle);
-    if (!f) {
-        error = vpc::kInvalidHandle;
-        return 0;
-    }
-    if (!f->readable) {
-        error = vpc::kAccessDenied;
-        return 0;
-    }
+    vpc::OpenFile* f = vpc::usableFile(handle, false, error);
+    if (!f) return 0;
     uint16_t done = 0;
     while (done < len) {
         ssize_t n = ::read(f->fd, static_cast<uint8_t*>(dst) + done, len - done);
@@ -199,16 +207,8 @@ uint16_t fileRead(uint16_t handle, void* dst, uint16_t len, uint16_t& error) {
 }
 
 uint16_t fileWrite(uint16_t handle, const void* src, uint16_t len, uint16_t& error) {
-    error = 0;
-    vpc::OpenFile* f = vpc::openFile(handle);
-    if (!f) {
-        error = vpc::kInvalidHandle;
-        return 0;
-    }
-    if (!f->writable) {
-        error = vpc::kAccessDenied;
-        return 0;
-    }
+    vpc::OpenFile* f = vpc::usableFile(handle, true, error);
+    if (!f) return 0;
     if (len == 0) {
         off_t at = ::lseek(f->fd, 0, SEEK_CUR);
         if (at < 0 || ::ftruncate(f->fd, at) != 0) error = vpc::kAccessDenied;
