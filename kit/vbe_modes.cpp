@@ -13,8 +13,7 @@ constexpr uint16_t FIRST_PROBED_MODE = 0x100;
 constexpr uint16_t LAST_PROBED_MODE = 0x400;
 
 void ProbeMode(uint16_t mode, ModeInfoBlock& block) {
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(&block);
-    for (uint16_t i = 0; i < sizeof block; ++i) bytes[i] = 0;
+    __builtin_memset(&block, 0, sizeof block);
     pc::Regs r = {};
     r.ax = 0x4F01;
     r.cx = mode;
@@ -48,20 +47,22 @@ int16_t VbePresent() {
     return signature < 0x56455341u ? -1 : 0;
 }
 
-void DescribeMode(int16_t n, ModeText& text) {
+ModeWalk StartModeWalk() {
     if (VbePresent() == 0) FailNoVesa();
+    return ModeWalk{FIRST_PROBED_MODE};
+}
+
+bool NextUsableMode(ModeWalk& walk, ModeText& text) {
     text.clear();
-    int16_t count = 0;
     ModeInfoBlock block;
-    for (uint16_t mode = FIRST_PROBED_MODE; mode <= LAST_PROBED_MODE; ++mode) {
+    while (walk.next <= LAST_PROBED_MODE) {
+        uint16_t mode = walk.next++;
         ProbeMode(mode, block);
         if (!UsableDepth(block.bitsPerPixel)) continue;
-        if (count == n) {
-            Describe(mode, block, text);
-            return;
-        }
-        ++count;
+        Describe(mode, block, text);
+        return true;
     }
+    return false;
 }
 
 void SetMode640x480(int16_t& bpp) { SetVesaMode(640, 480, bpp); }

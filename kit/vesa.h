@@ -7,7 +7,13 @@
 using ModeText = TextBuf<32>;
 
 int16_t VbePresent();
-void DescribeMode(int16_t n, ModeText& text);  // empty past the last usable mode
+// The usable modes from 100h to 400h in ascending order; the BIOS is asked
+// about each number once, so a whole walk costs one 4F01h per number.
+struct ModeWalk {
+    uint16_t next;  // the number the next step asks about first
+};
+ModeWalk StartModeWalk();  // ends the program with the message without VBE
+bool NextUsableMode(ModeWalk& walk, ModeText& text);  // false past the last usable mode
 void SetMode640x480(int16_t& bpp);
 void SetVesaMode(int16_t width, int16_t height, int16_t& bpp);
 void SelectPixelDepth(int16_t bpp);

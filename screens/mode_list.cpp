@@ -72,9 +72,8 @@ void ShowModeList() {
     for (int16_t c = 0; c < COLUMNS; ++c) PrintEmbossed(LEFT + COLUMN_STEP * c, 27, " Br  Ho Ti Hex", 9);
     int16_t count = 0;
     ModeText text;
-    for (;;) {
-        DescribeMode(count, text);
-        if (text.len == 0) break;
+    ModeWalk walk = StartModeWalk();
+    while (NextUsableMode(walk, text)) {
         if (count < MOST_SHOWN) {
             CutDescription(text.bytes(), modeTable[count]);
             DrawEntry(count, modeTable[count]);

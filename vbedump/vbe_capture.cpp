@@ -12,9 +12,7 @@ constexpr uint16_t kAnswered = 0x004F;
 constexpr uint16_t kStringFields[] = {kOemString, kOemVendor, kOemProduct, kOemRevision};
 constexpr uint16_t kStringCount = sizeof kStringFields / sizeof kStringFields[0];
 
-void Zero(uint8_t* bytes, uint16_t len) {
-    for (uint16_t i = 0; i < len; ++i) bytes[i] = 0;
-}
+void Zero(uint8_t* bytes, uint16_t len) { __builtin_memset(bytes, 0, len); }
 
 uint8_t FarByte(uint16_t seg, uint16_t off) {
     uint8_t b;

@@ -1,17 +1,35 @@
 // The memory routines GCC calls even in freestanding code; all data is in the one segment.
 #include <stddef.h>
+#include <stdint.h>
 
 extern "C" {
 
+// Four bytes a string step while they last, as VBE blocks are 256 and 512 bytes.
 void* memset(void* dst, int value, size_t n) {
     void* d = dst;
-    asm volatile("rep stosb" : "+D"(d), "+c"(n) : "a"(value) : "memory");
+    uint16_t dwords = static_cast<uint16_t>(n >> 2);
+    uint16_t rest = static_cast<uint16_t>(n & 3);
+    asm volatile(
+        "rep stosl\n\t"
+        "movw %[rest], %%cx\n\t"
+        "rep stosb"
+        : "+D"(d), "+c"(dwords)
+        : "a"(static_cast<uint8_t>(value) * 0x01010101u), [rest] "r"(rest)
+        : "memory");
     return dst;
 }
 
 void* memcpy(void* dst, const void* src, size_t n) {
     void* d = dst;
-    asm volatile("rep movsb" : "+D"(d), "+S"(src), "+c"(n) : : "memory");
+    uint16_t dwords = static_cast<uint16_t>(n >> 2);
+    uint16_t rest = static_cast<uint16_t>(n & 3);
+    asm volatile(
+        "rep movsl\n\t"
+        "movw %[rest], %%cx\n\t"
+        "rep movsb"
+        : "+D"(d), "+S"(src), "+c"(dwords)
+        : [rest] "r"(rest)
+        : "memory");
     return dst;
 }
 

@@ -203,10 +203,11 @@ uint32_t Card::memoryBytes() const {
     return std::max<uint32_t>(uint32_t{get16(&controller[kTotalMemory])} * 65536, 256 * 1024);
 }
 
+// The modes are kept in ascending order, so a binary search finds a number.
 const CardMode* Card::find(uint16_t mode) const {
-    for (const CardMode& m : modes)
-        if (m.number == mode) return &m;
-    return nullptr;
+    auto at = std::lower_bound(modes.begin(), modes.end(), mode,
+                               [](const CardMode& m, uint16_t number) { return m.number < number; });
+    return at != modes.end() && at->number == mode ? &*at : nullptr;
 }
 
 }  // namespace vpc

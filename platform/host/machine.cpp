@@ -22,6 +22,7 @@ void reset(const Card& card, const Options& options) {
     installControllerCopy();
     m.video.assign(std::min(card.memoryBytes(), kMostVideoMemory), 0);
     m.bankCalls = 0;
+    m.modeInfoCalls = 0;
     setVgaMode(0x03, true);
     m.mouseMask = 0;
     m.mouseWords = nullptr;

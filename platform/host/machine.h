@@ -52,6 +52,7 @@ struct Machine {
     std::array<uint8_t, 256> modeInfo{};
     uint32_t windowBase = 0;      // video memory byte at A000:0000
     int bankCalls = 0;
+    int modeInfoCalls = 0;
 
     // VGA DAC.
     uint8_t dac[256][3] = {};

@@ -54,6 +54,7 @@ void controllerInfo(pc::Regs& r, void* block, uint16_t blockLen) {
 }
 
 void modeInfo(pc::Regs& r, void* block, uint16_t blockLen) {
+    ++machine().modeInfoCalls;
     const CardMode* mode = machine().card.find(r.cx & 0x3FFF);
     if (!mode) {
         r.ax = kFailed;
@@ -139,6 +140,7 @@ void vbeCall(pc::Regs& r, void* block, uint16_t blockLen) {
 }
 
 int bankCallCount() { return machine().bankCalls; }
+int modeInfoCallCount() { return machine().modeInfoCalls; }
 uint32_t windowOffset() { return machine().windowBase; }
 
 }  // namespace vpc

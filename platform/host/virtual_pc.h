@@ -45,7 +45,8 @@ struct CardMode {
 
 // A whole card profile, in the shape of a capture: the 512-byte controller
 // block of function 00h, in which far pointers with segment 0 and an offset
-// below 512 point into the block itself, and the answered modes, ascending.
+// below 512 point into the block itself, and the answered modes, ascending
+// (find relies on the order).
 struct Card {
     std::string name;
     bool hasVbe = true;
@@ -102,6 +103,7 @@ uint8_t* realMemory();                            // the whole first megabyte
 uint8_t dacComponent(int index, int component);   // 6-bit
 int currentMode();                                // BIOS/VBE mode number now set
 int bankCallCount();                              // 4F05h calls so far
+int modeInfoCallCount();                          // 4F01h calls so far
 uint32_t windowOffset();                          // video memory byte behind A000:0000
 int textColumns();                                // 40 or 80 in text mode, 0 in graphics
 const std::string& textOutput();

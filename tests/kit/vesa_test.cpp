@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kit/draw.h"
 #include "kit/vesa.h"
@@ -14,16 +15,21 @@ using testing_support::ExitStatusOf;
 
 namespace {
 
-std::string Describe(int16_t n) {
+// Every step of a whole walk, in order.
+std::vector<std::string> WalkModes() {
+    std::vector<std::string> texts;
     ModeText text;
-    DescribeMode(n, text);
-    return std::string(text.bytes().data, text.len);
+    ModeWalk walk = StartModeWalk();
+    while (NextUsableMode(walk, text)) texts.emplace_back(text.bytes().data, text.len);
+    EXPECT_EQ(text.len, 0);
+    EXPECT_FALSE(NextUsableMode(walk, text)) << "a finished walk stays finished";
+    return texts;
 }
 
 
 }  // namespace
 
-TEST(DescribeMode, CountsOnlyUsableDepths) {
+TEST(ModeWalk, CountsOnlyUsableDepthsAndAsksOncePerNumber) {
     FreshMachine(vpc::cardFromModes({
         {0x100, 640, 400, 8, 4, 0, 0, 0, 0},
         {0x102, 800, 600, 4, 3, 0, 0, 0, 0},
@@ -32,18 +38,15 @@ TEST(DescribeMode, CountsOnlyUsableDepths) {
         {0x3FF, 1024, 768, 32, 6, 0, 0, 0, 0},
         {0x400, 640, 480, 15, 6, 0, 0, 0, 0},
     }));
-    EXPECT_EQ(Describe(0), "640x400 8 Bits (100h)");
-    EXPECT_EQ(Describe(1), "800x600 4 Bits (102h)");
-    EXPECT_EQ(Describe(2), "1024x768 32 Bits (3FFh)");
-    EXPECT_EQ(Describe(3), "640x480 15 Bits (400h)");
-    EXPECT_EQ(Describe(4), "");
-    EXPECT_EQ(Describe(-1), "");
-    EXPECT_EQ(Describe(32767), "");
+    int before = vpc::modeInfoCallCount();
+    EXPECT_EQ(WalkModes(), (std::vector<std::string>{"640x400 8 Bits (100h)", "800x600 4 Bits (102h)",
+                                                     "1024x768 32 Bits (3FFh)", "640x480 15 Bits (400h)"}));
+    EXPECT_EQ(vpc::modeInfoCallCount() - before, 0x400 - 0x100 + 1);
 }
 
-TEST(DescribeMode, WithoutVbeEndsWithTheMessage) {
+TEST(ModeWalk, WithoutVbeEndsWithTheMessage) {
     FreshMachine(vpc::cardNoVbe());
-    EXPECT_EQ(ExitStatusOf([] { Describe(0); }), 1);
+    EXPECT_EQ(ExitStatusOf([] { StartModeWalk(); }), 1);
     EXPECT_EQ(vpc::textOutput(), "VESA not supported\r\n");
     EXPECT_EQ(vpc::textColumns(), 80);
 }
