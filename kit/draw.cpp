@@ -44,14 +44,62 @@ struct LineRun {
     }
 };
 
+// The two lengths of a line (minor <= major <= 65535) and the closed form of
+// its walk. Products of two lengths fit in 32 bits; their doubles may not,
+// so each division is split into quotient and remainder first.
+struct LineAxes {
+    uint32_t major, minor;
+
+    // floor((2 * minor * k + major) / (2 * major)): the minor steps taken
+    // before point k (k <= major).
+    uint32_t MinorSteps(uint32_t k) const {
+        if (major == 0) return 0;
+        uint32_t product = minor * k;
+        return product / major + (2 * (product % major) + major) / (2 * major);
+    }
+
+    // The first k with MinorSteps(k) >= t; major + 1 when no point gets there.
+    uint32_t FirstReaching(uint32_t t) const {
+        if (t == 0) return 0;
+        if (t > minor) return major + 1;
+        // k >= (2 * major * t - major) / (2 * minor), rounded up.
+        uint32_t product = major * t;
+        int32_t rest = 2 * static_cast<int32_t>(product % minor) - static_cast<int32_t>(major);
+        int32_t twice = 2 * static_cast<int32_t>(minor);
+        int32_t up = rest > 0 ? (rest + twice - 1) / twice : -(-rest / twice);
+        return static_cast<uint32_t>(static_cast<int32_t>(product / minor) + up);
+    }
+
+    // The walk's error at point k, with c = MinorSteps(k):
+    // 2 * minor * (k + 1) - major - 2 * major * c, small although its terms are not.
+    int32_t ErrorAt(uint32_t k, uint32_t c) const {
+        uint32_t twiceLead = 2 * (minor * (k + 1) - major * c);  // exact modulo 2^32
+        return static_cast<int32_t>(twiceLead) - static_cast<int32_t>(major);
+    }
+};
+
+// Narrows the steps first..last (offsets from start, step +1 or -1 each) to
+// those whose coordinate lies in [low, high); false when none does.
+bool StepsInside(int32_t start, int32_t step, int32_t low, int32_t high, int32_t& first, int32_t& last) {
+    int32_t near = step > 0 ? low - start : start - (high - 1);
+    int32_t far = step > 0 ? high - 1 - start : start - low;
+    if (near > first) first = near;
+    if (far < last) last = far;
+    return first <= last;
+}
+
 }  // namespace
 
 void PutPixel(int16_t x, int16_t y, int32_t colour) {
     if (PixelVisible(x, y)) StorePixel(x, y, colour);
 }
 
-// Every point is walked for its pattern bit; the stores of neighbouring
-// points in one row go out together.
+// Point k of a line lies k steps along its major axis and MinorSteps(k)
+// steps along its minor one: the closed form of the error walk that starts at
+// 2 * minor - major, steps diagonally while it is not negative and lets the
+// equal case drive along y. Only the points on the screen are walked; the
+// pattern bit of point k is bit 15 - k % 16 all the same. The stores of
+// neighbouring points in one row go out together.
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour, int16_t pattern) {
     int32_t dx = static_cast<int32_t>(x2) - x1;
     int32_t dy = static_cast<int32_t>(y2) - y1;
@@ -59,27 +107,46 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour, in
     int32_t sy = dy < 0 ? -1 : 1;
     if (dx < 0) dx = -dx;
     if (dy < 0) dy = -dy;
-    bool xDrives = dx > dy;
-    int32_t major = xDrives ? dx : dy;
-    int32_t minor = xDrives ? dy : dx;
-    int32_t error = 2 * minor - major;
-    int32_t x = x1, y = y1;
     uint16_t bits = static_cast<uint16_t>(pattern);
-    const int32_t left = videoState.clipLeft, right = videoState.clipRight;
-    const int32_t top = videoState.clipTop, bottom = videoState.clipBottom;
+    if (bits == 0) return;
+    bool xDrives = dx > dy;
+    LineAxes line = {static_cast<uint32_t>(xDrives ? dx : dy), static_cast<uint32_t>(xDrives ? dy : dx)};
+    int32_t majorStart = xDrives ? x1 : y1, minorStart = xDrives ? y1 : x1;
+    int32_t majorStep = xDrives ? sx : sy, minorStep = xDrives ? sy : sx;
+    int32_t majorLow = xDrives ? videoState.clipLeft : videoState.clipTop;
+    int32_t majorHigh = xDrives ? videoState.clipRight : videoState.clipBottom;
+    int32_t minorLow = xDrives ? videoState.clipTop : videoState.clipLeft;
+    int32_t minorHigh = xDrives ? videoState.clipBottom : videoState.clipRight;
+    int32_t first = 0, last = static_cast<int32_t>(line.major);
+    if (!StepsInside(majorStart, majorStep, majorLow, majorHigh, first, last)) return;
+    int32_t minorFirst = 0, minorLast = static_cast<int32_t>(line.minor);
+    if (!StepsInside(minorStart, minorStep, minorLow, minorHigh, minorFirst, minorLast)) return;
+    int32_t from = static_cast<int32_t>(line.FirstReaching(static_cast<uint32_t>(minorFirst)));
+    int32_t to = static_cast<int32_t>(line.FirstReaching(static_cast<uint32_t>(minorLast) + 1)) - 1;
+    if (from > first) first = from;
+    if (to < last) last = to;
+    if (first > last) return;
+
+    uint32_t k = static_cast<uint32_t>(first);
+    uint32_t c = line.MinorSteps(k);
+    int32_t error = line.ErrorAt(k, c);
+    int32_t major = majorStart + majorStep * static_cast<int32_t>(k);
+    int32_t minor = minorStart + minorStep * static_cast<int32_t>(c);
+    const int32_t straight = 2 * static_cast<int32_t>(line.minor);
+    const int32_t diagonal = 2 * (static_cast<int32_t>(line.minor) - static_cast<int32_t>(line.major));
     LineRun run = {0, 0, 0, false};
-    for (int32_t k = 0; k <= major; ++k) {
+    for (;; ++k) {
         if (bits & (0x8000u >> (k & 15))) {
-            int32_t px = Wrap16(x), py = Wrap16(y);
-            if (px >= left && px < right && py >= top && py < bottom) run.Add(px, py, colour);
+            if (xDrives) run.Add(major, minor, colour);
+            else run.Add(minor, major, colour);
         }
+        if (k == static_cast<uint32_t>(last)) break;
+        major += majorStep;
         if (error < 0) {
-            if (xDrives) x += sx; else y += sy;
-            error += 2 * minor;
+            error += straight;
         } else {
-            x += sx;
-            y += sy;
-            error += 2 * (minor - major);
+            minor += minorStep;
+            error += diagonal;
         }
     }
     run.Flush(colour);

@@ -1,7 +1,10 @@
 // The drawing operations on tiny screens, checked as pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "kit/draw.h"
 #include "kit/vesa.h"
@@ -42,6 +45,59 @@ TEST(DrawLine, PatternRestartsEvery16Points) {
     TinyScreen(20, 1);
     DrawLine(0, 0, 19, 0, 1, static_cast<int16_t>(0x8001));
     EXPECT_EQ(Picture(20, 1), "#..............##...\n");
+}
+
+namespace {
+
+// The full error walk, point by point: what DrawLine must store.
+std::vector<uint8_t> FullWalk(int w, int h, int x1, int y1, int x2, int y2, uint16_t bits) {
+    std::vector<uint8_t> screen(size_t(w) * h, 0);
+    int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1), sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
+    bool xDrives = dx > dy;
+    int major = xDrives ? dx : dy, minor = xDrives ? dy : dx, error = 2 * minor - major;
+    for (int k = 0, x = x1, y = y1; k <= major; ++k) {
+        if ((bits & (0x8000u >> (k & 15))) && x >= 0 && x < w && y >= 0 && y < h) screen[size_t(y) * w + x] = 1;
+        if (error < 0) {
+            (xDrives ? x : y) += xDrives ? sx : sy;
+            error += 2 * minor;
+        } else {
+            x += sx;
+            y += sy;
+            error += 2 * (minor - major);
+        }
+    }
+    return screen;
+}
+
+}  // namespace
+
+// Lines of every kind against the full walk: near the screen, far off it,
+// reaching across the whole 16-bit range, steep, flat, reversed, equal-axis.
+TEST(DrawLine, WalksOnlyTheVisiblePartWithTheSamePointsAsTheFullWalk) {
+    constexpr int W = 40, H = 24;
+    testing_support::TinyScreen(W, H);
+    uint32_t seed = 12345;
+    auto next = [&seed](int low, int high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + int((seed >> 8) % uint32_t(high - low + 1));
+    };
+    const uint16_t patterns[] = {0xFFFF, 0x00FF, 0x8001, 0x0F0F, 0x1234};
+    for (int i = 0; i < 6000; ++i) {
+        int kind = i % 6, reach = kind == 0 ? 30 : kind == 1 ? 300 : kind == 2 ? 32767 : 60;
+        int x1 = next(-reach, W + reach), y1 = next(-reach, H + reach);
+        int x2 = next(-reach, W + reach), y2 = next(-reach, H + reach);
+        if (kind == 2) x1 = next(0, 1) ? -32768 : 32767;
+        if (kind == 3) y2 = y1 + (x2 - x1) * (next(0, 1) ? 1 : -1);  // equal axes
+        if (kind == 4) (next(0, 1) ? x2 : y2) = next(0, 1) ? x1 : y1;  // flat or steep through an end
+        if (kind == 5) x2 = x1 + next(-2, 2), y2 = y1 + next(-2, 2);    // a few points
+        for (int* v : {&x1, &y1, &x2, &y2}) *v = std::clamp(*v, -32768, 32767);
+        uint16_t bits = i < 200 ? uint16_t(next(0, 0xFFFF)) : patterns[i % 5];
+        std::memset(vpc::videoMemory(), 0, size_t(W) * H);
+        DrawLine(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), 1, int16_t(bits));
+        std::vector<uint8_t> shown(vpc::videoMemory(), vpc::videoMemory() + size_t(W) * H);
+        ASSERT_EQ(shown, FullWalk(W, H, x1, y1, x2, y2, bits))
+            << "line " << i << ": " << x1 << "," << y1 << " to " << x2 << "," << y2 << " bits " << bits;
+    }
 }
 
 TEST(DrawBox, ReversedCornersAndDegenerateBoxes) {
