@@ -1,21 +1,98 @@
 // IntCall(number, regs): a software interrupt with every register taken from
 // and returned into an IntRegs block; all other registers are preserved.
 // Called from -m16 code: 32-bit return address and 32-bit stack arguments.
+//
+// A video BIOS is x86 code of its own: it may leave the upper halves of the
+// 32-bit registers, DS, FS, GS, the high word of ESP and any flag changed, so
+// all of them are put back here. The report build also measures how deep
+// below the caller's stack pointer each interrupt reached.
+#include "platform/dos/stack_fill.h"
+
+#ifdef PIXMORA_RUN_REPORT
+// Inline, not called: a return address would lie in the painted area.
+// The painted area: BIOS_STACK_PAINT bytes below the stack pointer the
+// interrupt starts from, never below the BSS. Out: DI its lowest byte, CX its
+// length, DX its top.
+.macro PAINT_AREA
+    mov %sp, %dx
+    mov %dx, %di
+    sub $BIOS_STACK_PAINT, %di
+    jc 6f
+    cmp $__bss_end, %di
+    jae 7f
+6:  mov $__bss_end, %di
+7:  mov %dx, %cx
+    sub %di, %cx
+.endm
+
+// Before the call (BX: the regs block): the deepest byte already used in the
+// area is kept in StackLowWater (0 until one is seen), as the paint hides it
+// from the scan at exit; then the area is filled.
+.macro PAINT_STACK
+    mov 0(%bx), %ax
+    mov %ax, call_ax
+    push %ss
+    pop %es
+    PAINT_AREA
+    mov $STACK_FILL_BYTE, %al
+    repe scasb
+    je 8f
+    dec %di
+    mov StackLowWater, %dx
+    dec %dx
+    cmp %dx, %di
+    ja 8f
+    mov %di, StackLowWater
+8:  PAINT_AREA
+    mov $STACK_FILL_BYTE, %al
+    rep stosb
+.endm
+
+// After the call: how deep below its starting stack pointer the interrupt
+// changed a byte (its own return frame counts), kept per interrupt number
+// with the AX it was given when it is the deepest so far.
+.macro MEASURE_STACK
+    push %ss
+    pop %es
+    PAINT_AREA
+    mov $STACK_FILL_BYTE, %al
+    repe scasb
+    je 9f
+    dec %di
+    sub %di, %dx
+    xor %bh, %bh
+    movb int_instruction + 1, %bl
+    shl $1, %bx
+    cmp BiosStackDeepest(%bx), %dx
+    jbe 9f
+    mov %dx, BiosStackDeepest(%bx)
+    mov call_ax, %ax
+    mov %ax, BiosStackDeepestAx(%bx)
+9:
+.endm
+#endif
+
     .code16
     .text
     .globl IntCall
 IntCall:
+    pushfl
     pushal
     push %ds
     push %es
+    push %fs
+    push %gs
     mov %sp, %bp
-    // 32 (pushal) + 4 (segments) + 4 (return address): the arguments follow.
-    movb 40(%bp), %al
+    // 8 (segments) + 32 (pushal) + 4 (EFLAGS) + 4 (return address): the arguments follow.
+    movb 48(%bp), %al
     movb %al, int_instruction + 1
     // A jump flushes the prefetch queue, so the patched byte is the one run.
     jmp 1f
-1:  mov 44(%bp), %bx
+1:  mov 52(%bp), %bx
     push %bx
+#ifdef PIXMORA_RUN_REPORT
+    PAINT_STACK
+#endif
     mov 14(%bx), %ax
     mov %ax, %es
     mov 0(%bx), %ax
@@ -27,12 +104,16 @@ IntCall:
     mov 2(%bx), %bx
 int_instruction:
     int $0
+    // A BIOS that returns through RETF 2 hands back its own direction flag.
     cld
+    // -m16 code addresses the stack through ESP.
+    movzwl %sp, %esp
     pushf
     push %bp
     push %bx
     mov %sp, %bp
-    // Stack now: bx, bp, flags, regs pointer.
+    // Stack now: bx, bp, flags, regs pointer, gs, fs, es, ds: our DS first.
+    movw 14(%bp), %ds
     mov 6(%bp), %bx
     mov %ax, 0(%bx)
     pop %ax
@@ -47,8 +128,30 @@ int_instruction:
     mov %ax, 14(%bx)
     pop %ax
     mov %ax, 16(%bx)
+#ifdef PIXMORA_RUN_REPORT
+    MEASURE_STACK
+#endif
     pop %ax
+    pop %gs
+    pop %fs
     pop %es
     pop %ds
     popal
+    popfl
     retl
+
+#ifdef PIXMORA_RUN_REPORT
+    .bss
+    .balign 2
+    .globl BiosStackDeepest
+BiosStackDeepest:
+    .skip 512
+    .globl BiosStackDeepestAx
+BiosStackDeepestAx:
+    .skip 512
+    .globl StackLowWater
+StackLowWater:
+    .skip 2
+call_ax:
+    .skip 2
+#endif
