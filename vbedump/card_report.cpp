@@ -56,6 +56,40 @@ bool MarkListed(ModeList& list, uint16_t mode) {
     return listed;
 }
 
+// Answers seen so far, to find a mode number that answers with the very
+// bytes of a lower one (a BIOS that ignores a bit of the number). A 64-bit
+// FNV-1a of the 256 bytes stands for them; past kMostRemembered modes no
+// more copies are found.
+constexpr uint16_t kMostRemembered = 1024;
+struct Answers {
+    uint64_t digests[kMostRemembered];
+    uint16_t numbers[kMostRemembered];
+    uint16_t count;
+    uint16_t copies;
+};
+Answers answers;
+
+uint64_t DigestOf(const uint8_t* info) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (uint16_t i = 0; i < kModeInfoSize; ++i) h = (h ^ info[i]) * 0x100000001B3ull;
+    return h;
+}
+
+// The lower mode number with the same answer, 0xFFFF when none; then remembers it.
+uint16_t CopyOf(uint16_t number, const uint8_t* info) {
+    uint64_t digest = DigestOf(info);
+    for (uint16_t i = 0; i < answers.count; ++i) {
+        if (answers.digests[i] != digest) continue;
+        ++answers.copies;
+        return answers.numbers[i];
+    }
+    if (answers.count < kMostRemembered) {
+        answers.digests[answers.count] = digest;
+        answers.numbers[answers.count++] = number;
+    }
+    return 0xFFFF;
+}
+
 // Width, height and bits of the VBE 1.2 standard numbers (text modes in characters).
 struct StandardMode {
     uint16_t mode, width, height;
@@ -236,7 +270,7 @@ void Header(const TextSink& out, const uint8_t* block, const ModeList& list) {
     Emit(out, line);
 }
 
-void ModeLine(const TextSink& out, const ModeFacts& f, const ModeList& list, bool listed) {
+void ModeLine(const TextSink& out, const ModeFacts& f, const ModeList& list, bool listed, uint16_t copyOf) {
     Line line;
     PutMode(line, f.number);
     PadTo(line, 6);
@@ -280,6 +314,10 @@ void ModeLine(const TextSink& out, const ModeFacts& f, const ModeList& list, boo
         line.put("?      ?");
     } else {
         PutEither(line, listed, "yes    no", "no     yes");
+    }
+    if (copyOf != 0xFFFF) {
+        line.put("  same as ");
+        PutMode(line, copyOf);
     }
     Emit(out, line);
 }
@@ -380,6 +418,44 @@ void ListWarnings(const TextSink& out, const uint8_t* block, const ModeList& lis
     }
     if (flags & kNoteListInCallerBuffer)
         warn("the controller's mode list lies in the caller's own buffer: copy it before the next VBE call");
+    if (uint16_t failures = Word(block + kNoteOddFailures)) {
+        line.put("  function 01h failed with AX=");
+        uint16_t ax = Word(block + kNoteOddFailureAx);
+        for (uint16_t shift = 12; shift > 0 && (ax >> shift) == 0; shift -= 4) line.put('0');
+        line.putHex(ax);
+        PutEither(line, flags & kNoteOddFailuresVary, "h and other values", "h");
+        line.put(", not 014Fh, for ");
+        line.putDecimal(failures);
+        PutEither(line, failures == 1, " mode number", " mode numbers");
+        line.put(": take any AX but 004Fh as a failure");
+        Emit(out, line);
+        ++count;
+    }
+}
+
+// Mode numbers below 100h are the VGA's own modes, which some BIOSes list.
+void VgaModeWarning(const TextSink& out, const ModeList& list, uint16_t& count) {
+    Line line;
+    for (uint16_t i = 0; i < list.count; ++i) {
+        if (list.modes[i] >= 0x100) continue;
+        if (line.len == 0) line.put("  VGA mode numbers (below 100h) in the controller's list:");
+        line.put(' ');
+        PutMode(line, list.modes[i]);
+    }
+    if (line.len == 0) return;
+    Emit(out, line);
+    ++count;
+}
+
+void CopyWarning(const TextSink& out, uint16_t& count) {
+    if (answers.copies == 0) return;
+    Line line;
+    line.put("  ");
+    line.putDecimal(answers.copies);
+    PutEither(line, answers.copies == 1, " mode number answers", " mode numbers answer");
+    line.put(" with the very bytes of a lower one (same as): one mode, two numbers");
+    Emit(out, line);
+    ++count;
 }
 
 }  // namespace
@@ -394,10 +470,12 @@ ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& mod
     EmitText(out, "Mode  Resolution     Model     Pitch Pages  Attributes            WinA WinB Gran  Size  Listed Probed");
     uint16_t number;
     uint8_t info[kModeInfoSize];
+    answers.count = 0;
+    answers.copies = 0;
     modes.rewind(modes.context);
     while (modes.next(modes.context, number, info)) {
         ModeFacts f = FactsOf(number, info);
-        ModeLine(out, f, list, MarkListed(list, number));
+        ModeLine(out, f, list, MarkListed(list, number), CopyOf(number, info));
         ++facts.modes;
         if (facts.mode640x480x8 == 0 && Is640x480x8(f)) facts.mode640x480x8 = number;
     }
@@ -421,6 +499,8 @@ ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& mod
     while (modes.next(modes.context, number, info))
         ModeWarnings(out, FactsOf(number, info), MarkListed(list, number), count);
     ListWarnings(out, controller, list, count);
+    VgaModeWarning(out, list, count);
+    CopyWarning(out, count);
     if (count == 0) EmitText(out, "  none");
     return facts;
 }

@@ -8,7 +8,6 @@ using namespace capture;
 
 namespace {
 
-constexpr uint16_t kAnswered = 0x004F;
 constexpr uint16_t kStringFields[] = {kOemString, kOemVendor, kOemProduct, kOemRevision};
 constexpr uint16_t kStringCount = sizeof kStringFields / sizeof kStringFields[0];
 
@@ -114,11 +113,25 @@ bool CaptureController(uint8_t block[512]) {
     return true;
 }
 
-bool CaptureMode(uint16_t mode, uint8_t info[256]) {
+uint16_t CaptureMode(uint16_t mode, uint8_t info[256]) {
     Zero(info, kModeInfoSize);
     pc::Regs r = {};
     r.ax = 0x4F01;
     r.cx = mode;
     pc::int10(r, info, kModeInfoSize);
-    return r.ax == kAnswered;
+    return r.ax;
+}
+
+bool NextModeToAsk(const uint8_t block[512], bool first, uint16_t& mode) {
+    uint32_t from = first ? 0 : uint32_t{mode} + 1;
+    uint32_t next = 0x10000;
+    if (from <= kLastProbedMode) next = from < kFirstProbedMode ? kFirstProbedMode : from;
+    for (uint16_t i = 0; i < kListRoom; ++i) {
+        uint16_t listed = Word(block + kListAt + 2 * i);
+        if (listed == 0xFFFF) break;
+        if (listed >= from && listed < next) next = listed;
+    }
+    if (next > 0xFFFF) return false;
+    mode = static_cast<uint16_t>(next);
+    return true;
 }

@@ -8,5 +8,10 @@ constexpr uint16_t kLastProbedMode = 0x400;
 // Function 00h with "VBE2" preset, the mode list and strings copied into the
 // block with segment-0 pointers and VBEDUMP's note; false without VBE.
 bool CaptureController(uint8_t block[512]);
-// Function 01h into a zeroed block; false when the mode is not answered.
-bool CaptureMode(uint16_t mode, uint8_t info[256]);
+// Function 01h into a zeroed block; returns AX (kAnswered when it answered).
+uint16_t CaptureMode(uint16_t mode, uint8_t info[256]);
+
+// The mode numbers VBEDUMP asks for, ascending: every number from 100h to
+// 400h, and those of the captured controller list outside that range (VGA
+// modes such as 13h). Start with first set; false after the last.
+bool NextModeToAsk(const uint8_t block[512], bool first, uint16_t& mode);

@@ -38,18 +38,35 @@ void Read(uint16_t handle, void* data, uint16_t len, uint16_t& done) {
     if (error) FailFile(error, kCaptureName);
 }
 
-uint16_t WriteCapture() {
+// The controller block is written first, so a first round of questions
+// notes the failures that did not come back as 014Fh.
+void NoteOddFailures() {
+    uint16_t count = 0, firstAx = 0;
+    bool vary = false;
+    uint16_t mode = 0;
+    for (bool first = true; NextModeToAsk(controller, first, mode); first = false) {
+        uint16_t ax = CaptureMode(mode, info);
+        if (ax == kAnswered || ax == kFailed) continue;
+        if (count == 0) firstAx = ax;
+        vary = vary || ax != firstAx;
+        if (count < 0xFFFF) ++count;
+    }
+    PutWord(controller + kNoteOddFailures, count);
+    PutWord(controller + kNoteOddFailureAx, firstAx);
+    if (vary) controller[kNoteFlags] = static_cast<uint8_t>(controller[kNoteFlags] | kNoteOddFailuresVary);
+}
+
+void WriteCapture() {
+    NoteOddFailures();
     uint16_t handle = Create(kCaptureName);
     Write(handle, controller, kControllerSize, kCaptureName);
-    uint16_t found = 0;
-    for (uint16_t mode = kFirstProbedMode; mode <= kLastProbedMode; ++mode) {
-        if (!CaptureMode(mode, info)) continue;
+    uint16_t mode = 0;
+    for (bool first = true; NextModeToAsk(controller, first, mode); first = false) {
+        if (CaptureMode(mode, info) != kAnswered) continue;
         Write(handle, &mode, 2, kCaptureName);
         Write(handle, info, kModeInfoSize, kCaptureName);
-        ++found;
     }
     pc::fileClose(handle);
-    return found;
 }
 
 // The report reads the modes back from VBEDUMP.BIN, so that it is built from

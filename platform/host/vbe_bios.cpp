@@ -5,6 +5,7 @@
 #include "platform/host/machine.h"
 #include "platform/host/vbe_layout.h"
 #include "platform/pc.h"
+#include "vbedump/capture_layout.h"
 
 namespace vpc {
 
@@ -53,11 +54,19 @@ void controllerInfo(pc::Regs& r, void* block, uint16_t blockLen) {
     r.ax = kDone;
 }
 
+// A capture notes the AX its BIOS gave for modes it did not answer where
+// that was not 014Fh (a Bochs VBE BIOS gives 0100h); such a card fails so.
+uint16_t modeInfoFailure(const Card& card) {
+    const uint8_t* block = card.controller.data();
+    bool noted = std::memcmp(block + capture::kNoteAt, "VBEDUMP", 8) == 0 && get16(block + capture::kNoteOddFailures) != 0;
+    return noted ? get16(block + capture::kNoteOddFailureAx) : kFailed;
+}
+
 void modeInfo(pc::Regs& r, void* block, uint16_t blockLen) {
     ++machine().modeInfoCalls;
     const CardMode* mode = machine().card.find(r.cx & 0x3FFF);
     if (!mode) {
-        r.ax = kFailed;
+        r.ax = modeInfoFailure(machine().card);
         return;
     }
     if (blockLen) std::memcpy(block, mode->info.data(), std::min<uint16_t>(256, blockLen));

@@ -98,7 +98,7 @@ TEST(CardReport, ListedButUnsupportedAndWithoutBankedAccess) {
 }
 
 TEST(CardReport, Vbe12BlockWithEmptyOptionalFields) {
-    Card card = vpc::cardFromModes({{0x101, 640, 480, 8}, {0x155, 640, 480, 8}});
+    Card card = vpc::cardFromModes({{0x101, 640, 480, 8}, {0x155, 800, 600, 8}});
     Put16(&card.controller[4], 0x0102);
     for (vpc::CardMode& mode : card.modes) {
         mode.info[0] &= ~0x02;  // no optional information
@@ -172,6 +172,30 @@ TEST(CardReport, VbedumpNoteOnTheListItCopied) {
         card.controller[0x1FA] = c.flags;
         EXPECT_EQ(Warnings(vpc::cardReport(card)), c.warnings) << c.listed << " modes, flags " << int(c.flags);
     }
+}
+
+// What real video BIOSes do: VGA numbers in the list, answered by function 01h
+// too; numbers that answer as copies of lower ones; failures with AX=0100h.
+TEST(CardReport, VgaModesCopiesAndOddFailures) {
+    Card card = vpc::cardFromModes({{0x013, 320, 200, 8}, {0x101, 640, 480, 8}, {0x301, 640, 480, 8}});
+    SetList(card, {0x003, 0x013, 0x101});
+    std::copy_n("VBEDUMP", 8, &card.controller[0x1F0]);
+    Put16(&card.controller[0x1F8], 3);
+    Put16(&card.controller[0x1FB], 765);
+    Put16(&card.controller[0x1FD], 0x0100);
+    std::string report = vpc::cardReport(card);
+    EXPECT_EQ(LineStarting(report, "013h"),
+              "013h  320x200x8      packed      320    65  sup col gfx bank ---  erw  ---   64K   64K  yes    no");
+    EXPECT_EQ(LineStarting(report, "101h").substr(88), "yes    no");
+    EXPECT_EQ(LineStarting(report, "301h").substr(88), "no     yes  same as 101h");
+    EXPECT_EQ(Warnings(report),
+              (std::vector<std::string>{
+                  "  003h: in the controller's list but function 01h does not answer",
+                  "  function 01h failed with AX=0100h, not 014Fh, for 765 mode numbers: take any AX but 004Fh as a failure",
+                  "  VGA mode numbers (below 100h) in the controller's list: 003h 013h",
+                  "  1 mode number answers with the very bytes of a lower one (same as): one mode, two numbers"}));
+    card.controller[0x1FA] = 0x04;
+    EXPECT_NE(vpc::cardReport(card).find("AX=0100h and other values, not 014Fh"), std::string::npos);
 }
 
 }  // namespace

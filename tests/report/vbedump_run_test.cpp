@@ -124,4 +124,33 @@ TEST(VbeDumpRun, FileErrorEndsWithTheGermanLine) {
     EXPECT_EQ(vpc::textOutput(), "Datentraeger voll: VBEDUMP.BIN\r\n");
 }
 
+// A card as QEMU's and Bochs' BIOSes are: VGA modes in the list that function
+// 01h answers too, and failures with AX=0100h. VBEDUMP asks for the listed
+// VGA modes, keeps them first in the capture and notes the failures; the
+// virtual PC replays that capture to the very same bytes.
+TEST(VbeDumpRun, ListedVgaModesAndOddFailuresAreCaptured) {
+    vpc::Card card = vpc::cardFromModes({{0x012, 640, 480, 4}, {0x013, 320, 200, 8}, {0x101, 640, 480, 8}, {0x4101, 640, 480, 8}});
+    const uint16_t list[] = {0x013, 0x012, 0x101, 0x4101, 0xFFFF};
+    for (size_t i = 0; i < 5; ++i) {
+        card.controller[0x22 + 2 * i] = static_cast<uint8_t>(list[i]);
+        card.controller[0x23 + 2 * i] = static_cast<uint8_t>(list[i] >> 8);
+    }
+    std::copy_n("VBEDUMP", 8, &card.controller[0x1F0]);
+    card.controller[0x1FB] = 1;     // one failure noted
+    card.controller[0x1FE] = 0x01;  // with AX=0100h
+    DumpResult run = DumpOn(card);
+    EXPECT_EQ(run.status, 0);
+    std::string bin = run.file("VBEDUMP.BIN");
+    ASSERT_EQ(bin.size(), 512u + 4 * 258);
+    const uint16_t captured[] = {0x012, 0x013, 0x101, 0x4101};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(uint8_t(bin[512 + 258 * i]) | uint8_t(bin[513 + 258 * i]) << 8, captured[i]) << "entry " << i;
+    // 769 numbers from 100h to 400h, less the one answered.
+    EXPECT_EQ(bin.substr(0x1FB, 4), std::string("\x00\x03\x00\x01", 4));
+    EXPECT_NE(run.file("VBEINFO.TXT").find("  function 01h failed with AX=0100h, not 014Fh, for 768 mode numbers"),
+              std::string::npos);
+    DumpResult again = DumpOn(vpc::loadCard((fs::path(run.dir) / "VBEDUMP.BIN").string()));
+    EXPECT_TRUE(again.file("VBEDUMP.BIN") == bin);
+}
+
 }  // namespace
