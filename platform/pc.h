@@ -65,6 +65,10 @@ uint8_t keyRead(uint8_t key[2]);
 // Called at the start of every timed key wait (the host takes its screenshot).
 void timedWaitStarts();
 
+// The command line after the program's name (on DOS the PSP's tail, without
+// its CR): copies at most room bytes to dst and returns how many.
+uint8_t commandTail(char* dst, uint8_t room);
+
 // Text output in text mode ("\r\n" ends a line), and process exit.
 void textWrite(const char* text, uint16_t len);
 [[noreturn]] void exitProgram(uint8_t status);

@@ -3,6 +3,8 @@
 
 #include "kit/bytes.h"
 #include "vbedump/capture_layout.h"
+#include "vbedump/edid.h"
+#include "vbedump/mode_test_text.h"
 
 using namespace capture;
 
@@ -460,7 +462,8 @@ void CopyWarning(const TextSink& out, uint16_t& count) {
 
 }  // namespace
 
-ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& modes, const TextSink& out) {
+ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& modes, const TextSink& out,
+                            const CaptureTrailer* trailer) {
     ModeList list;
     ReadList(controller, list);
     Header(out, controller, list);
@@ -492,6 +495,12 @@ ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& mod
         line.put("none");
     }
     Emit(out, line);
+    if (trailer && (trailer->flags & kTrailerTested)) {
+        EmitText(out, "");
+        EmitText(out, "Mode test (VBEDUMP /TEST)");
+        WriteVerdictLines(*trailer, facts.memoryKb, out);
+    }
+    if (trailer) WriteEdidSection(*trailer, modes, out);
     EmitText(out, "");
     EmitText(out, "Warnings");
     uint16_t count = 0;
@@ -501,6 +510,7 @@ ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& mod
     ListWarnings(out, controller, list, count);
     VgaModeWarning(out, list, count);
     CopyWarning(out, count);
+    if (trailer) count += WriteVerdictWarnings(*trailer, facts.memoryKb, out) + WriteEdidWarnings(*trailer, out);
     if (count == 0) EmitText(out, "  none");
     return facts;
 }

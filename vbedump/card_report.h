@@ -24,5 +24,9 @@ struct ReportFacts {
     uint16_t mode640x480x8;  // the first supported packed 640 x 480 x 8 mode; 0 when none
 };
 
-// Writes the report in code page 437 with CR LF line ends, in a fixed order.
-ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& modes, const TextSink& out);
+struct CaptureTrailer;
+
+// Writes the report in code page 437 with CR LF line ends, in a fixed order;
+// with the mode test's verdicts and the EDID of a capture's trailing block.
+ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& modes, const TextSink& out,
+                            const CaptureTrailer* trailer = nullptr);

@@ -1,11 +1,15 @@
-// VBEDUMP.COM's run: capture to VBEDUMP.BIN, report to VBEINFO.TXT, one summary line, an exit status.
+// VBEDUMP.COM's run: options, capture to VBEDUMP.BIN, mode test and EDID on request, report, summary, status.
 #include "vbedump/vbedump_run.h"
 
 #include "kit/bytes.h"
 #include "kit/fatal.h"
 #include "platform/pc.h"
 #include "vbedump/capture_layout.h"
+#include "vbedump/capture_trailer.h"
 #include "vbedump/card_report.h"
+#include "vbedump/edid.h"
+#include "vbedump/mode_test.h"
+#include "vbedump/mode_test_text.h"
 #include "vbedump/vbe_capture.h"
 
 using namespace capture;
@@ -14,10 +18,27 @@ namespace {
 
 constexpr char kCaptureName[] = "VBEDUMP.BIN";
 constexpr char kReportName[] = "VBEINFO.TXT";
+constexpr char kTestName[] = "VBETEST.TXT";
+constexpr char kEdidName[] = "EDID.BIN";
 constexpr uint16_t kReadFault = 30;  // DOS "read fault": the file ended inside an entry
 
 uint8_t controller[kControllerSize];
 uint8_t info[kModeInfoSize];
+CaptureTrailer trailer;
+
+constexpr char kUsage[] =
+    "VBEDUMP [/TEST] [/EDID]\r\n"
+    "Writes the card's VBE answers to VBEDUMP.BIN and its report to VBEINFO.TXT.\r\n"
+    "  /TEST  sets every supported graphics mode, checks its banked window, times\r\n"
+    "         it and shows it for a second (Esc ends it); verdicts in VBETEST.TXT\r\n"
+    "  /EDID  reads the monitor's EDID (VBE/DDC 4F15h) into EDID.BIN\r\n"
+    "ERRORLEVEL: 0 a 640x480x8 mode exists, 1 no VBE, 2 no 640x480x8 mode,\r\n"
+    "3 file error, 4 unknown option\r\n";
+constexpr uint8_t kStatusUsage = 4;
+
+struct Choices {
+    bool test, edid;
+};
 
 uint16_t Create(const char* name) {
     uint16_t handle;
@@ -91,7 +112,7 @@ bool Next(void* context, uint16_t& number, uint8_t block[256]) {
     uint8_t word[2];
     uint16_t done;
     Read(file.handle, word, 2, done);
-    if (done == 0) return false;
+    if (done == 0 || (done == 2 && Word(word) == 0xFFFF)) return false;
     uint16_t rest;
     Read(file.handle, block, kModeInfoSize, rest);
     if (done != 2 || rest != kModeInfoSize) FailFile(kReadFault, kCaptureName);
@@ -105,21 +126,163 @@ void WriteToFile(void* context, const char* text, uint16_t len) {
 
 void Say(Bytes text) { pc::textWrite(text.data, text.len); }
 
+uint8_t Upper(char c) { return static_cast<uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+
+// Words of the command line, any case; /? shows the usage and ends.
+Choices ReadChoices() {
+    char tail[127];
+    uint8_t len = pc::commandTail(tail, sizeof tail);
+    Choices c = {false, false};
+    for (uint8_t at = 0; at < len;) {
+        if (tail[at] == ' ' || tail[at] == '\t') {
+            ++at;
+            continue;
+        }
+        uint8_t end = at;
+        while (end < len && tail[end] != ' ' && tail[end] != '\t') ++end;
+        TextBuf<16> word;
+        for (uint8_t i = at; i < end && i - at < 16; ++i) word.put(Upper(tail[i]));
+        if (end - at <= 16 && SameBytes(word.bytes(), "/TEST")) {
+            c.test = true;
+        } else if (end - at <= 16 && SameBytes(word.bytes(), "/EDID")) {
+            c.edid = true;
+        } else if (SameBytes(word.bytes(), "/?")) {
+            Say(kUsage);
+            pc::exitProgram(VBEDUMP_HAS_640x480x8);
+        } else {
+            TextBuf<80> line;
+            line.put("Unknown option: ");
+            for (uint8_t i = at; i < end && line.len < 76; ++i) line.put(static_cast<uint8_t>(tail[i]));
+            line.put("\r\n");
+            Say(line.bytes());
+            Say(kUsage);
+            pc::exitProgram(kStatusUsage);
+        }
+        at = end;
+    }
+    return c;
+}
+
+void KeepVerdict(void* context, const ModeVerdict& verdict) {
+    CaptureTrailer& t = *static_cast<CaptureTrailer*>(context);
+    if (t.count < kMostVerdicts) {
+        t.verdicts[t.count++] = verdict;
+    } else {
+        t.flags |= kTrailerVerdictsCut;
+    }
+}
+
+// The trailing block goes after the entries: read to the end, then write on.
+void AppendTrailer() {
+    uint16_t handle;
+    if (uint16_t error = pc::fileOpen(kCaptureName, pc::kOpenReadWrite, handle)) FailFile(error, kCaptureName);
+    uint16_t done;
+    do {
+        Read(handle, info, kModeInfoSize, done);
+    } while (done == kModeInfoSize);
+    uint8_t block[kTrailerHeadSize];
+    PutTrailerHead(trailer, block);
+    Write(handle, block, kTrailerHeadSize, kCaptureName);
+    for (uint16_t i = 0; i < trailer.count; ++i) {
+        PutVerdict(trailer.verdicts[i], block);
+        Write(handle, block, kVerdictSize, kCaptureName);
+    }
+    pc::fileClose(handle);
+}
+
+void WriteFile(const char* name, const void* data, uint16_t len) {
+    uint16_t handle = Create(name);
+    Write(handle, data, len, name);
+    pc::fileClose(handle);
+}
+
+struct NamedFile {
+    uint16_t handle;
+    const char* name;
+};
+
+void WriteToNamed(void* context, const char* text, uint16_t len) {
+    NamedFile& file = *static_cast<NamedFile*>(context);
+    Write(file.handle, text, len, file.name);
+}
+
+void RunTests(const Choices& choices) {
+    if (choices.edid) {
+        trailer.flags |= kTrailerEdidAsked;
+        ReadEdid(trailer);
+        if (trailer.edidState == EDID_READ) WriteFile(kEdidName, trailer.edid, kEdidSize);
+    }
+    if (choices.test) {
+        trailer.flags |= kTrailerTested;
+        CaptureFile file = {0, false};
+        ModeSource modes = {&file, Rewind, Next};
+        if (!RunModeTests(controller, modes, VerdictSink{&trailer, KeepVerdict})) trailer.flags |= kTrailerEscaped;
+        pc::fileClose(file.handle);
+        NamedFile text = {Create(kTestName), kTestName};
+        WriteModeTestFile(controller, trailer, TextSink{&text, WriteToNamed});
+        pc::fileClose(text.handle);
+    }
+    AppendTrailer();
+}
+
+void SayTests(const Choices& choices) {
+    TextBuf<96> line;
+    if (choices.test) {
+        TestTally tally = TallyOf(trailer);
+        line.put("Mode test: ");
+        line.putDecimal(tally.passed);
+        line.put(" passed, ");
+        line.putDecimal(tally.failed);
+        line.put(" failed, ");
+        line.putDecimal(tally.skipped);
+        line.put(" skipped");
+        if (trailer.flags & kTrailerEscaped) line.put(" (ended by Esc)");
+        line.put("\r\n");
+        Say(line.bytes());
+        line.clear();
+    }
+    if (!choices.edid) return;
+    line.put("EDID: ");
+    if (trailer.edidState == EDID_NO_DDC) {
+        line.put("no DDC");
+    } else if (trailer.edidState == EDID_READ_FAILED) {
+        line.put("not read");
+    } else {
+        EdidFacts f = DecodeEdid(trailer.edid);
+        if (!f.usable) {
+            line.put("checksum wrong");
+        } else {
+            line.put(Bytes(f.maker, 3));
+            line.put(' ');
+            line.putHex(f.product);
+            line.put("h, preferred ");
+            line.putDecimal(f.preferredWidth);
+            line.put('x');
+            line.putDecimal(f.preferredHeight);
+        }
+    }
+    line.put("\r\n");
+    Say(line.bytes());
+}
+
 }  // namespace
 
 void RunVbeDump() {
+    Choices choices = ReadChoices();
     if (!CaptureController(controller)) {
         Say("VESA not supported\r\n");
         pc::exitProgram(VBEDUMP_NO_VBE);
     }
     WriteCapture();
+    bool trailing = choices.test || choices.edid;
+    if (trailing) RunTests(choices);
 
     CaptureFile file = {0, false};
     uint16_t report = Create(kReportName);
     Rewind(&file);
     ModeSource modes = {&file, Rewind, Next};
     TextSink sink = {&report, WriteToFile};
-    ReportFacts facts = WriteCardReport(controller, modes, sink);
+    ReportFacts facts = WriteCardReport(controller, modes, sink, trailing ? &trailer : nullptr);
     pc::fileClose(file.handle);
     pc::fileClose(report);
 
@@ -141,5 +304,6 @@ void RunVbeDump() {
     }
     line.put("\r\n");
     Say(line.bytes());
+    SayTests(choices);
     pc::exitProgram(facts.mode640x480x8 ? VBEDUMP_HAS_640x480x8 : VBEDUMP_NO_640x480x8);
 }

@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "bench/dos/bench_report.h"
 #include "bench/dos/floors.h"
-#include "bench/dos/pit_clock.h"
+#include "kit/pit_clock.h"
 #include "bench/dos/seam_probe.h"
 #include "decor/palette.h"
 #include "kit/bmp_export.h"

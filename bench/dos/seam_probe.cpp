@@ -1,7 +1,7 @@
 // The linker's --wrap sends the core's seam calls here first (see mk/bench.mk).
 #include "bench/dos/seam_probe.h"
 
-#include "bench/dos/pit_clock.h"
+#include "kit/pit_clock.h"
 #include "bench/seam_real.h"
 #include "platform/pc.h"
 

@@ -14,15 +14,19 @@
 //
 // Capture format: the 512-byte controller block ("VESA" at 0), then for each
 // answered mode, ascending without repeats, a u16 LE mode number and its
-// 256-byte ModeInfoBlock: 512 + 258 k bytes.
+// 256-byte ModeInfoBlock: 512 + 258 k bytes; then optionally the trailing
+// block of VBEDUMP /TEST and /EDID (vbedump/capture_trailer.h), whose EDID the
+// card then gives through 4F15h.
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "platform/host/card_profiles.h"
 #include "platform/host/machine.h"
 #include "platform/host/named_captures.h"
 #include "platform/host/vbe_layout.h"
+#include "vbedump/capture_trailer.h"
 
 namespace vpc {
 
@@ -144,16 +148,33 @@ Card parseText(const std::string& file, const std::string& content) {
     return buildCard(file, profile.version, profile.memoryKb, profile.rows, profile.oem, "Profile " + file);
 }
 
+// Where the mode entries end: at the size, or at a word FFFFh that starts a trailing block.
+size_t entriesEnd(const uint8_t* bytes, size_t size) {
+    size_t at = vbe::kControllerSize;
+    while (at + kCaptureEntry <= size && get16(bytes + at) != 0xFFFF) at += kCaptureEntry;
+    return at + 2 <= size && get16(bytes + at) == 0xFFFF ? at : size;
+}
+
+void readTrailer(const std::string& file, const uint8_t* bytes, size_t size, Card& card) {
+    auto trailer = std::make_unique<CaptureTrailer>();
+    if (size > kTrailerHeadSize + size_t{kVerdictSize} * kMostVerdicts ||
+        !ParseTrailer(bytes, static_cast<uint32_t>(size), *trailer))
+        fail(file, "the block after the mode entries is not a whole VBEDUMP trailing block");
+    card.trailer.assign(bytes, bytes + size);
+    if (trailer->edidState == EDID_READ) card.edid.assign(trailer->edid, trailer->edid + kEdidSize);
+}
+
 Card parseCapture(const std::string& file, const std::string& content) {
-    size_t size = content.size();
-    if (size < vbe::kControllerSize || (size - vbe::kControllerSize) % kCaptureEntry != 0 || size > kLargestCapture)
-        fail(file, "size " + std::to_string(size) + " bytes is not 512 + 258 k (controller block, then mode entries)");
     const auto* bytes = reinterpret_cast<const uint8_t*>(content.data());
+    size_t size = content.size();
+    size_t end = size >= vbe::kControllerSize ? entriesEnd(bytes, size) : size;
+    if (size < vbe::kControllerSize || (end - vbe::kControllerSize) % kCaptureEntry != 0 || size > kLargestCapture)
+        fail(file, "size " + std::to_string(size) + " bytes is not 512 + 258 k (controller block, then mode entries)");
     if (content.compare(0, 4, "VESA") != 0) fail(file, "no \"VESA\" signature at offset 0");
     Card card;
     card.name = file;
     std::copy(bytes, bytes + vbe::kControllerSize, card.controller.begin());
-    for (size_t at = vbe::kControllerSize; at < size; at += kCaptureEntry) {
+    for (size_t at = vbe::kControllerSize; at < end; at += kCaptureEntry) {
         uint16_t number = get16(bytes + at);
         if (!card.modes.empty() && card.modes.back().number >= number)
             fail(file, "mode " + hex(number) + " at offset " + std::to_string(at) + " does not follow " +
@@ -162,6 +183,7 @@ Card parseCapture(const std::string& file, const std::string& content) {
         std::copy(bytes + at + 2, bytes + at + kCaptureEntry, mode.info.begin());
         card.modes.push_back(mode);
     }
+    if (end < size) readTrailer(file, bytes + end, size - end, card);
     return card;
 }
 
@@ -171,9 +193,11 @@ Card loadCard(const std::string& nameOrPath) {
     if (nameOrPath == "default") return defaultCard();
     if (nameOrPath == "novbe") return cardNoVbe();
     if (nameOrPath == "vbe12") return cardVbe12();
+    if (nameOrPath == "liar") return cardLiar();
+    if (nameOrPath == "split-windows") return cardSplitWindows();
     if (const std::string* capture = namedCapture(nameOrPath)) return parseCapture(nameOrPath, *capture);
     std::ifstream in(nameOrPath, std::ios::binary);
-    if (!in) fail(nameOrPath, std::string("is neither a built-in card (default, novbe, vbe12, ") + namedCaptureList() +
+    if (!in) fail(nameOrPath, std::string("is neither a built-in card (default, novbe, vbe12, liar, split-windows, ") + namedCaptureList() +
                              ") nor a readable file");
     std::string content;
     in.seekg(0, std::ios::end);

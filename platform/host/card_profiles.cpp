@@ -178,7 +178,42 @@ std::vector<ModeRow> knownModesThatFit(uint32_t memoryKb, bool ownModes) {
 }  // namespace
 
 Card defaultCard() {
-    return buildCard("default", 0x0200, 4096, knownModesThatFit(4096, true), kOem, "Virtual SVGA 4 MB");
+    Card card = buildCard("default", 0x0200, 4096, knownModesThatFit(4096, true), kOem, "Virtual SVGA 4 MB");
+    card.edid = monitorEdid("PXM", 0x1701, "Pixmora 17", 1024, 768);
+    return card;
+}
+
+// Lists what it cannot do, as the Bochs Cirrus BIOS lists modes beyond its
+// memory: 103h cannot be set, 107h needs 1.25 MB of its 1 MB, and 111h steps
+// its banks by 64 KB though its block says 16 KB.
+Card cardLiar() {
+    constexpr uint32_t kMemoryKb = 1024;
+    std::vector<ModeRow> rows = {
+        {0x100, 640, 400, 8}, {0x101, 640, 480, 8}, {0x103, 800, 600, 8},
+        {0x105, 1024, 768, 8}, {0x107, 1280, 1024, 8}, {0x111, 640, 480, 16, 0, 0, 16},
+    };
+    for (ModeRow& row : rows) row = completeRow(row);
+    Card card = buildCard("liar", 0x0200, kMemoryKb, rows, kOem, "Liar 1 MB");
+    for (CardMode& mode : card.modes) {
+        if (mode.number == 0x103) mode.settable = false;
+        if (mode.number == 0x111) mode.realGranularityKb = 64;
+        if (mode.number == 0x107) mode.info[kNumberOfImagePages] = 0;
+    }
+    return card;
+}
+
+// Window A at A000h only writes, window B at A000h only reads, both 64 KB.
+Card cardSplitWindows() {
+    std::vector<ModeRow> rows = {{0x100, 640, 400, 8}, {0x101, 640, 480, 8}, {0x103, 800, 600, 8},
+                                 {0x105, 1024, 768, 8}, {0x111, 640, 480, 16}};
+    for (ModeRow& row : rows) row = completeRow(row);
+    Card card = buildCard("split-windows", 0x0200, 1024, rows, kOem, "Split windows 1 MB");
+    for (CardMode& mode : card.modes) {
+        mode.info[kWinAAttributes] = 0x05;  // exists, writable
+        mode.info[kWinBAttributes] = 0x03;  // exists, readable
+        put16(&mode.info[kWinBSegment], kWindowSegment);
+    }
+    return card;
 }
 
 Card cardVbe12() {

@@ -18,6 +18,9 @@ std::array<uint8_t, 256> modeInfoFor(const ModeRow& row, uint32_t memoryBytes);
 constexpr size_t kOemRoom = 31;
 Card buildCard(const std::string& name, uint16_t version, uint32_t memoryKb,
                const std::vector<ModeRow>& rows, const std::string& oem, const std::string& product);
+// A well-formed EDID 1.3 base block of a monitor whose preferred timing has this size.
+std::vector<uint8_t> monitorEdid(const char maker[3], uint16_t product, const char* name, uint16_t width,
+                                 uint16_t height);
 
 }  // namespace vpc
 

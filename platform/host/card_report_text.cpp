@@ -2,17 +2,14 @@
 #include "platform/host/card_report_text.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "vbedump/capture_trailer.h"
 #include "vbedump/card_report.h"
 
 namespace vpc {
 
 namespace {
-
-struct CardModes {
-    const Card* card;
-    size_t next;
-};
 
 void rewindModes(void* context) { static_cast<CardModes*>(context)->next = 0; }
 
@@ -25,15 +22,21 @@ bool nextMode(void* context, uint16_t& number, uint8_t info[256]) {
     return true;
 }
 
-void appendText(void* context, const char* text, uint16_t len) { static_cast<std::string*>(context)->append(text, len); }
-
 }  // namespace
+
+ModeSource cardModeSource(CardModes& modes) { return ModeSource{&modes, rewindModes, nextMode}; }
+
+void appendText(void* context, const char* text, uint16_t len) { static_cast<std::string*>(context)->append(text, len); }
 
 std::string cardReport(const Card& card) {
     if (!card.hasVbe) return "VESA not supported\r\n";
     CardModes modes{&card, 0};
     std::string text;
-    WriteCardReport(card.controller.data(), ModeSource{&modes, rewindModes, nextMode}, TextSink{&text, appendText});
+    auto trailer = std::make_unique<CaptureTrailer>();
+    bool trailing = !card.trailer.empty() &&
+                    ParseTrailer(card.trailer.data(), static_cast<uint32_t>(card.trailer.size()), *trailer);
+    WriteCardReport(card.controller.data(), cardModeSource(modes), TextSink{&text, appendText},
+                    trailing ? trailer.get() : nullptr);
     return text;
 }
 

@@ -14,10 +14,13 @@ const char* const kUsage =
     "      --shots DIR       write the screen as DIR/001.png, 002.png, ... at the start\n"
     "                        of every timed key wait (older ones are removed first)\n"
     "      --clock HH:MM:SS  start the virtual clock at this time (default 12:00:00)\n"
-    "      --card NAME|FILE  graphics card: default, novbe, vbe12, the DOSBox captures\n"
-    "                        dosbox-s3, dosbox-nolfb, dosbox-oldvbe, or a profile file\n"
+    "      --card NAME|FILE  graphics card: default, novbe, vbe12, liar, split-windows,\n"
+    "                        the DOSBox captures dosbox-s3, dosbox-nolfb,\n"
+    "                        dosbox-oldvbe, or a profile file\n"
     "                        (text, or a capture such as VBEDUMP.BIN)\n"
     "      --report          print the card report (VBEINFO.TXT) of the card and exit\n"
+    "      --test-modes      run VBEDUMP's mode test on the card, print its VBETEST.TXT\n"
+    "                        and exit (--keys and --shots apply)\n"
     "      --dir DIR         the DOS current directory (default: the working directory)\n"
     "      --no-mouse        run without a mouse driver\n"
     "      --scale N         enlarge the window N times (1-8; default: fit the desktop)\n"
@@ -89,7 +92,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             if (!apply(name, value, line, error)) return false;
             continue;
         }
-        if (inlineValue && (name == "--headless" || name == "--no-mouse" || name == "--help" || name == "--report")) {
+        if (inlineValue && (name == "--headless" || name == "--no-mouse" || name == "--help" || name == "--report" ||
+                            name == "--test-modes")) {
             error = "option '" + name + "' doesn't allow an argument";
             return false;
         }
@@ -101,6 +105,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             line.help = true;
         } else if (arg == "--report") {
             line.report = true;
+        } else if (arg == "--test-modes") {
+            line.testModes = true;
         } else if (arg.rfind("-", 0) == 0) {
             error = "unrecognized option '" + arg + "'";
             return false;

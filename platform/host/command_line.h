@@ -10,6 +10,7 @@ struct CommandLine {
     bool help = false;
     bool headless = false;
     bool report = false;  // print the card report instead of running
+    bool testModes = false;  // print VBEDUMP's mode test of the card instead of running
     int scale = 0;  // the window's enlargement; 0 fits the desktop
     std::string card = "default";
     Options options;

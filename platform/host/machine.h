@@ -50,7 +50,10 @@ struct Machine {
     int textColumns = 80;         // 0 in graphics modes
     bool vbeMode = false;         // a VBE mode from the card is set
     std::array<uint8_t, 256> modeInfo{};
-    uint32_t windowBase = 0;      // video memory byte at A000:0000
+    uint32_t windowBase = 0;      // video memory byte at A000:0000 for writes
+    uint32_t readBase = 0;        // ... for reads (a card may have separate windows)
+    bool windowReadable = true;   // some window at A000h can be read
+    uint16_t realGranularityKb = 0;  // the set mode's real bank step; 0: as its block says
     int bankCalls = 0;
     int modeInfoCalls = 0;
 
@@ -97,6 +100,9 @@ void writeShot();
 bool setVgaMode(uint8_t mode, bool clear);
 void vbeCall(pc::Regs& r, void* block, uint16_t blockLen);
 void installControllerCopy();
+// Ports 40h and 43h: PIT channel 0, counting at 1193182 Hz on the virtual clock.
+void pitControl(uint8_t value);
+uint8_t pitRead();
 
 // Little-endian fields of BIOS blocks.
 inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

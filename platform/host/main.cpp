@@ -65,5 +65,11 @@ int main(int argc, char** argv) {
         std::fwrite(report.data(), 1, report.size(), stdout);
         return 0;
     }
+    if (line.testModes) {
+        int status = 0;
+        std::string text = vpc::modeTestText(card, line.options, &status);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return status;
+    }
     return chooseFrontend(line)->run(card, line.options);
 }

@@ -39,10 +39,12 @@ void walk(uint16_t seg, uint16_t off, uint32_t len, Piece piece) {
     }
 }
 
-// The part of a window piece that lies inside video memory.
-uint32_t videoSpan(uint32_t linear, uint32_t n, uint32_t& videoOffset) {
+// The part of a window piece that lies inside video memory, behind the
+// window that reads or the one that writes.
+uint32_t videoSpan(uint32_t linear, uint32_t n, uint32_t& videoOffset, bool reading) {
     const Machine& m = machine();
-    videoOffset = m.windowBase + (linear - kWindowStart);
+    videoOffset = (reading ? m.readBase : m.windowBase) + (linear - kWindowStart);
+    if (reading && !m.windowReadable) return 0;
     if (videoOffset >= m.video.size()) return 0;
     return std::min<uint32_t>(n, static_cast<uint32_t>(m.video.size()) - videoOffset);
 }
@@ -66,8 +68,9 @@ namespace pc {
 
 using vpc::machine;
 
-// Window bytes past the end of video memory read as 0 and drop writes;
-// writes into the ROM are dropped.
+// Window bytes past the end of video memory read as 0 and drop writes, and
+// without a readable window the screen reads as FFh; writes into the ROM
+// are dropped.
 void farRead(uint16_t seg, uint16_t off, void* dst, uint16_t len) {
     auto* out = static_cast<uint8_t*>(dst);
     vpc::walk(seg, off, len, [&](uint32_t linear, vpc::Region region, uint32_t at, uint32_t n) {
@@ -76,9 +79,9 @@ void farRead(uint16_t seg, uint16_t off, void* dst, uint16_t len) {
             return;
         }
         uint32_t video = 0;
-        uint32_t inside = vpc::videoSpan(linear, n, video);
+        uint32_t inside = vpc::videoSpan(linear, n, video, true);
         if (inside) std::memcpy(out + at, machine().video.data() + video, inside);
-        std::memset(out + at + inside, 0, n - inside);
+        std::memset(out + at + inside, machine().windowReadable ? 0 : 0xFF, n - inside);
     });
 }
 
@@ -91,7 +94,7 @@ void farWrite(uint16_t seg, uint16_t off, const void* src, uint16_t len) {
             return;
         }
         uint32_t video = 0;
-        uint32_t inside = vpc::videoSpan(linear, n, video);
+        uint32_t inside = vpc::videoSpan(linear, n, video, false);
         if (inside) std::memcpy(machine().video.data() + video, in + at, inside);
     });
 }
@@ -104,7 +107,7 @@ void farFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t len) {
             return;
         }
         uint32_t video = 0;
-        uint32_t inside = vpc::videoSpan(linear, n, video);
+        uint32_t inside = vpc::videoSpan(linear, n, video, false);
         if (inside) std::memset(machine().video.data() + video, value, inside);
     });
 }

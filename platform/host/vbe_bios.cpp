@@ -1,4 +1,4 @@
-// The VBE BIOS: functions 00h, 01h, 02h, 03h and 05h answered from the card profile.
+// The VBE BIOS: functions 00h, 01h, 02h, 03h, 05h and 15h answered from the card profile.
 #include <algorithm>
 #include <cstring>
 
@@ -84,21 +84,28 @@ void setMode(pc::Regs& r) {
         return;
     }
     const CardMode* mode = m.card.find(number);
-    if (!mode || !(get16(&mode->info[vbe::kModeAttributes]) & vbe::kSupported)) return;
+    if (!mode || !mode->settable || !(get16(&mode->info[vbe::kModeAttributes]) & vbe::kSupported)) return;
     m.mode = number;
     m.vbeMode = true;
     m.textColumns = 0;
     m.modeInfo = mode->info;
+    m.realGranularityKb = mode->realGranularityKb;
     m.windowBase = 0;
+    m.readBase = 0;
+    // Windows A and B both lie at A000h.
+    m.windowReadable = (m.modeInfo[vbe::kWinAAttributes] & 0x03) == 0x03 ||
+                       (m.modeInfo[vbe::kWinBAttributes] & 0x03) == 0x03;
     if (clear) std::fill(m.video.begin(), m.video.end(), uint8_t{0});
     loadDefaultPalette();
     r.ax = kDone;
 }
 
-// Window granularity in bytes; 0 (which no real card reports) counts as 64 KB.
+// Window granularity in bytes, as the hardware steps; 0 (which no real card
+// reports) counts as 64 KB.
 uint32_t granularityBytes() {
     const Machine& m = machine();
     uint16_t kb = m.vbeMode ? get16(&m.modeInfo[vbe::kWinGranularity]) : 64;
+    if (m.vbeMode && m.realGranularityKb) kb = m.realGranularityKb;
     return uint32_t{kb ? kb : uint16_t{64}} * 1024;
 }
 
@@ -112,17 +119,35 @@ void windowControl(pc::Regs& r) {
     if (window > 1) return;
     // Window B exists only where the mode says so (WinBAttributes bit 0).
     if (window == 1 && !(m.modeInfo[vbe::kWinBAttributes] & 0x01)) return;
+    uint8_t attributes = m.modeInfo[window == 0 ? vbe::kWinAAttributes : vbe::kWinBAttributes];
+    bool reads = attributes & 0x02, writes = attributes & 0x04;
     if (action == 0x01) {
-        r.dx = static_cast<uint16_t>(m.windowBase / granularityBytes());
+        r.dx = static_cast<uint16_t>((writes || !reads ? m.windowBase : m.readBase) / granularityBytes());
         r.ax = kDone;
         return;
     }
     if (action != 0x00) return;
     uint64_t offset = uint64_t{r.dx} * granularityBytes();
     if (offset >= m.video.size()) return;
-    // Windows A and B map the same memory.
-    m.windowBase = static_cast<uint32_t>(offset);
+    // A window moves what it can do: reads, writes or both.
+    if (writes) m.windowBase = static_cast<uint32_t>(offset);
+    if (reads) m.readBase = static_cast<uint32_t>(offset);
     r.ax = kDone;
+}
+
+// VBE/DDC: BL=00h tells that DDC2 exists, BL=01h gives EDID block 0.
+void displayData(pc::Regs& r, void* block, uint16_t blockLen) {
+    const Card& card = machine().card;
+    uint8_t function = static_cast<uint8_t>(r.bx);
+    r.ax = kFailed;
+    if (card.edid.empty()) return;
+    if (function == 0x00) {
+        r.bx = 0x0102;  // 1 s for a block, DDC2 supported
+        r.ax = kDone;
+    } else if (function == 0x01 && r.dx == 0) {
+        if (blockLen) std::memcpy(block, card.edid.data(), std::min<size_t>(card.edid.size(), blockLen));
+        r.ax = kDone;
+    }
 }
 
 }  // namespace
@@ -144,6 +169,7 @@ void vbeCall(pc::Regs& r, void* block, uint16_t blockLen) {
         r.ax = kDone;
         break;
     case 0x05: windowControl(r); break;
+    case 0x15: displayData(r, block, blockLen); break;
     default: r.ax = kFailed; break;
     }
 }

@@ -1,4 +1,4 @@
-// The VGA DAC behind ports 3C7h/3C8h/3C9h, and the default palette of every mode set.
+// The VGA DAC behind ports 3C7h/3C8h/3C9h, and the default palette of every mode set (the PIT ports go on to it).
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 
@@ -98,6 +98,9 @@ void portOut(uint16_t port, uint8_t value) {
             ++m.writeIndex;
         }
         break;
+    case 0x43:
+        vpc::pitControl(value);
+        break;
     default:
         break;
     }
@@ -118,6 +121,8 @@ uint8_t portIn(uint16_t port) {
         }
         return v;
     }
+    case 0x40:
+        return vpc::pitRead();
     case 0x3DA:
         // Input status: retrace bits toggle so that a wait for them ends.
         m.retraceToggle ^= 0x09;

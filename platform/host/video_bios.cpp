@@ -51,6 +51,8 @@ bool setVgaMode(uint8_t number, bool clear) {
         m.textColumns = v.textColumns;
         m.modeInfo = v.textColumns ? std::array<uint8_t, 256>{} : modeInfoFor(v.geometry, 256 * 1024);
         m.windowBase = 0;
+        m.readBase = 0;
+        m.windowReadable = true;
         if (clear) std::fill(m.video.begin(), m.video.end(), uint8_t{0});
         loadDefaultPalette();
         return true;

@@ -37,10 +37,13 @@ struct ModeRow {
     uint16_t attributes = 0, granularityKb = 0, winSizeKb = 0, pitch = 0;
 };
 
-// One mode number the card answers for, with its 256-byte ModeInfoBlock.
+// One mode number the card answers for, with its 256-byte ModeInfoBlock,
+// and where the hardware differs from what the block says.
 struct CardMode {
     uint16_t number;
     std::array<uint8_t, 256> info;
+    bool settable = true;            // false: 4F02h fails though the block says supported
+    uint16_t realGranularityKb = 0;  // the bank step 4F05h really uses; 0: the block's
 };
 
 // A whole card profile, in the shape of a capture: the 512-byte controller
@@ -52,6 +55,8 @@ struct Card {
     bool hasVbe = true;
     std::array<uint8_t, 512> controller{};
     std::vector<CardMode> modes;
+    std::vector<uint8_t> edid;     // 128 bytes the monitor gives through 4F15h; empty: no DDC
+    std::vector<uint8_t> trailer;  // a capture's trailing block (mode test, EDID), as read
 
     uint16_t version() const;
     uint32_t memoryBytes() const;  // TotalMemory, at least the 256 KB of a VGA
@@ -61,6 +66,8 @@ struct Card {
 Card defaultCard();  // VBE 2.0, 4 MB: modes 100h-11Bh that fit, 32-bit modes 120h-123h
 Card cardNoVbe();    // a VGA without any VBE BIOS
 Card cardVbe12();    // VBE 1.2, 1 MB: the 1.2 modes that fit
+Card cardLiar();     // lists a mode it cannot set, one larger than its memory, and a wrong granularity
+Card cardSplitWindows();  // window A only writes, window B only reads
 Card cardFromModes(std::vector<ModeRow> rows, uint32_t memoryKb = 4096);
 // "default", "novbe", "vbe12", or a profile file (text or capture); throws CardError.
 Card loadCard(const std::string& nameOrPath);
@@ -79,6 +86,7 @@ struct Options {
     std::string dosDir = ".";           // the DOS current directory
     bool mouse = true;
     bool echoText = true;               // text-mode output also goes to stdout
+    std::string commandTail;            // what the program sees after its name
     // Called at every keyboard poll before it looks for a key (a window
     // refreshes and feeds pushKey here). With a hook the run never ends for
     // want of keys.
@@ -104,7 +112,7 @@ uint8_t dacComponent(int index, int component);   // 6-bit
 int currentMode();                                // BIOS/VBE mode number now set
 int bankCallCount();                              // 4F05h calls so far
 int modeInfoCallCount();                          // 4F01h calls so far
-uint32_t windowOffset();                          // video memory byte behind A000:0000
+uint32_t windowOffset();                          // video memory byte behind A000:0000 (writes)
 int textColumns();                                // 40 or 80 in text mode, 0 in graphics
 const std::string& textOutput();
 uint32_t clockHundredths();                       // virtual time since midnight

@@ -1,5 +1,5 @@
 // Time on DOS from the PIT (channel 0 in mode 2) and the BIOS tick count.
-#include "bench/dos/pit_clock.h"
+#include "kit/pit_clock.h"
 
 #include "platform/pc.h"
 

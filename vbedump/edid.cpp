@@ -1,0 +1,195 @@
+// The monitor's EDID: read through VBE/DDC 4F15h, decoded for the card report.
+#include "vbedump/edid.h"
+
+#include "platform/pc.h"
+#include "vbedump/capture_layout.h"
+#include "vbedump/report_line.h"
+
+using capture::Word;
+
+namespace {
+
+constexpr uint16_t kAnswered = 0x004F;
+constexpr uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+constexpr uint16_t kDescriptors = 54;  // four 18-byte blocks; the first is the preferred timing
+constexpr uint8_t kNameTag = 0xFC;
+constexpr uint16_t kModesPerLine = 12;
+
+// A mode's size from its ModeInfoBlock, for graphics modes the BIOS supports.
+bool GraphicsSize(const uint8_t* info, uint16_t& width, uint16_t& height) {
+    uint16_t attributes = Word(info + capture::kModeAttributes);
+    width = Word(info + capture::kXResolution);
+    height = Word(info + capture::kYResolution);
+    return (attributes & capture::kSupported) && (attributes & capture::kGraphics) && width && height;
+}
+
+void MarkBeyond(const EdidFacts& f, const ModeSource& modes, const TextSink& out) {
+    if (f.preferredWidth == 0) return;
+    ReportLine line;
+    uint16_t number, width, height, onLine = 0;
+    uint8_t info[capture::kModeInfoSize];
+    bool any = false;
+    modes.rewind(modes.context);
+    while (modes.next(modes.context, number, info)) {
+        if (!GraphicsSize(info, width, height)) continue;
+        if (width <= f.preferredWidth && height <= f.preferredHeight) continue;
+        if (!any) {
+            line.put("Beyond preferred");
+            any = true;
+        }
+        if (onLine == kModesPerLine) {
+            EmitLine(out, line);
+            line.put("                ");
+            onLine = 0;
+        }
+        line.put(' ');
+        PutModeNumber(line, number);
+        ++onLine;
+    }
+    if (!any) line.put("Beyond preferred none");
+    EmitLine(out, line);
+}
+
+}  // namespace
+
+void ReadEdid(CaptureTrailer& t) {
+    for (uint8_t& b : t.edid) b = 0;
+    pc::Regs r = {};
+    r.ax = 0x4F15;
+    r.bx = 0x0000;  // report DDC capabilities
+    pc::int10(r, nullptr, 0);
+    if (r.ax != kAnswered) {
+        t.edidState = EDID_NO_DDC;
+        t.edidAx = r.ax;
+        return;
+    }
+    r = {};
+    r.ax = 0x4F15;
+    r.bx = 0x0001;  // read EDID, block 0 (DX) of the first controller unit (CX)
+    pc::int10(r, t.edid, kEdidSize);
+    t.edidState = r.ax == kAnswered ? EDID_READ : EDID_READ_FAILED;
+    t.edidAx = r.ax;
+}
+
+EdidFacts DecodeEdid(const uint8_t e[128]) {
+    EdidFacts f = {};
+    f.header = true;
+    for (uint16_t i = 0; i < 8; ++i)
+        if (e[i] != kHeader[i]) f.header = false;
+    for (uint16_t i = 0; i < 128; ++i) f.sum = static_cast<uint8_t>(f.sum + e[i]);
+    f.usable = f.header && f.sum == 0;
+    // Three letters of 5 bits each, 1 = 'A', big-endian.
+    uint16_t id = static_cast<uint16_t>(e[8] << 8 | e[9]);
+    for (uint16_t i = 0; i < 3; ++i) {
+        uint8_t letter = (id >> (10 - 5 * i)) & 0x1F;
+        f.maker[i] = letter >= 1 && letter <= 26 ? static_cast<char>('A' + letter - 1) : '?';
+    }
+    f.product = Word(e + 10);
+    f.serial = Word(e + 12) | uint32_t{Word(e + 14)} << 16;
+    f.week = e[16];
+    f.year = static_cast<uint16_t>(1990 + e[17]);
+    f.version = e[18];
+    f.revision = e[19];
+    f.widthCm = e[21];
+    f.heightCm = e[22];
+    const uint8_t* timing = e + kDescriptors;
+    f.clock10kHz = Word(timing);
+    if (f.clock10kHz != 0) {
+        f.preferredWidth = static_cast<uint16_t>(timing[2] | (timing[4] & 0xF0) << 4);
+        f.preferredHeight = static_cast<uint16_t>(timing[5] | (timing[7] & 0xF0) << 4);
+    }
+    for (uint16_t d = 0; d < 4; ++d) {
+        const uint8_t* block = e + kDescriptors + 18 * d;
+        if (Word(block) != 0 || block[3] != kNameTag) continue;
+        uint16_t n = 0;
+        while (n < 13 && block[5 + n] != 0x0A && block[5 + n] >= 0x20 && block[5 + n] < 0x7F) {
+            f.name[n] = static_cast<char>(block[5 + n]);
+            ++n;
+        }
+        f.name[n] = 0;
+    }
+    return f;
+}
+
+void WriteEdidSection(const CaptureTrailer& t, const ModeSource& modes, const TextSink& out) {
+    if (t.edidState == EDID_NOT_ASKED) return;
+    ReportLine line;
+    EmitLine(out, "");
+    EmitLine(out, "EDID (VBE/DDC 4F15h)");
+    if (t.edidState == EDID_NO_DDC) {
+        EmitLine(out, "Monitor          no DDC: 4F15h BL=00h does not answer");
+        return;
+    }
+    if (t.edidState == EDID_READ_FAILED) {
+        EmitLine(out, "Monitor          DDC, but 4F15h BL=01h does not give block 0");
+        return;
+    }
+    EdidFacts f = DecodeEdid(t.edid);
+    if (!f.header) {
+        EmitLine(out, "Monitor          not an EDID block (no 00 FF FF FF FF FF FF 00 header): not decoded");
+        return;
+    }
+    if (f.sum != 0) {
+        line.put("Monitor          checksum wrong (the bytes sum to ");
+        line.putHex(f.sum);
+        line.put("h, not 0): not decoded");
+        EmitLine(out, line);
+        return;
+    }
+    line.put("Manufacturer     ");
+    line.put(Bytes(f.maker, 3));
+    EmitLine(out, line);
+    line.put("Product          ");
+    line.putHex(f.product);
+    line.put("h, serial ");
+    line.putDecimal(f.serial);
+    line.put(", week ");
+    line.putDecimal(f.week);
+    line.put(" of ");
+    line.putDecimal(f.year);
+    line.put(", EDID ");
+    line.putDecimal(f.version);
+    line.put('.');
+    line.putDecimal(f.revision);
+    EmitLine(out, line);
+    line.put("Monitor name     ");
+    uint16_t n = 0;
+    while (f.name[n] != 0) ++n;
+    line.put(n ? Bytes(f.name, n) : Bytes("(none)"));
+    EmitLine(out, line);
+    line.put("Screen size      ");
+    if (f.widthCm && f.heightCm) {
+        line.putDecimal(f.widthCm);
+        line.put(" x ");
+        line.putDecimal(f.heightCm);
+        line.put(" cm");
+    } else {
+        line.put("not given");
+    }
+    EmitLine(out, line);
+    line.put("Preferred timing ");
+    if (f.preferredWidth) {
+        line.putDecimal(f.preferredWidth);
+        line.put('x');
+        line.putDecimal(f.preferredHeight);
+        line.put(", pixel clock ");
+        line.putDecimal(f.clock10kHz / 100);
+        line.put('.');
+        if (f.clock10kHz % 100 < 10) line.put('0');
+        line.putDecimal(f.clock10kHz % 100);
+        line.put(" MHz");
+    } else {
+        line.put("none");
+    }
+    EmitLine(out, line);
+    MarkBeyond(f, modes, out);
+}
+
+uint16_t WriteEdidWarnings(const CaptureTrailer& t, const TextSink& out) {
+    if (t.edidState != EDID_READ) return 0;
+    EdidFacts f = DecodeEdid(t.edid);
+    if (f.usable) return 0;
+    EmitLine(out, f.header ? Bytes("  EDID: checksum wrong, so nothing in it is trusted")
+                           : Bytes("  EDID: block 0 has no EDID header, so nothing in it is trusted"));
+    return 1;
+}
