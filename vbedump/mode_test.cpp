@@ -67,6 +67,19 @@ bool Move(Banks& b, bool write, uint32_t address, uint8_t* bytes, uint32_t len) 
     return true;
 }
 
+// Reads len bytes (at most one window) through the lowest position whose
+// window still holds them. Where the granularity is finer than the window,
+// that is another position than the writes used, so a bank step that differs
+// from the block's granularity shows as other bytes.
+bool ReadLow(Banks& b, uint32_t address, uint8_t* bytes, uint32_t len) {
+    uint32_t end = address + len;
+    uint16_t position = end <= b.size ? 0 : static_cast<uint16_t>((end - b.size + b.granularity - 1) / b.granularity);
+    if (!Window(b, b.readWindow, position)) return false;
+    pc::farRead(b.segment[b.readWindow], static_cast<uint16_t>(address - position * b.granularity), bytes,
+                static_cast<uint16_t>(len));
+    return true;
+}
+
 uint8_t ChooseWindow(uint8_t a, uint8_t bw, uint8_t need) {
     if ((a & (kWinExists | need)) == (kWinExists | need)) return 0;
     if ((bw & (kWinExists | need)) == (kWinExists | need)) return 1;
@@ -187,8 +200,8 @@ void AddProbe(Probe* probes, uint16_t& count, uint32_t address, uint32_t span) {
 // and where its window view ends (for the last: the page's last byte, which
 // the pitch places), and 16 bytes across the first granularity step. All are
 // written before any is read back, so banks that all show the same memory
-// overwrite each other. Each half of a probe is read at the position of its
-// own first byte: the step's second half comes back through position 1.
+// overwrite each other. Each half of a probe is read back on its own, so the
+// probe across the step is read through two positions.
 uint8_t CheckWindow(Banks& b, ModeVerdict& v) {
     uint16_t last = static_cast<uint16_t>((b.span - 1) / b.granularity);
     uint16_t positions[3] = {0, static_cast<uint16_t>(last / 2), last};
@@ -216,7 +229,7 @@ uint8_t CheckWindow(Banks& b, ModeVerdict& v) {
         PatternOf(i, expected);
         for (uint16_t half = 0; half < kProbeLen; half += kProbeLen / 2) {
             uint32_t address = probes[i].address + half;
-            if (!Move(b, false, address, bytes + half, kProbeLen / 2)) {
+            if (!ReadLow(b, address, bytes + half, kProbeLen / 2)) {
                 v.bank = b.failedAt;
                 return WINDOW_REFUSED;
             }
@@ -227,6 +240,8 @@ uint8_t CheckWindow(Banks& b, ModeVerdict& v) {
             }
         }
     }
+    if (b.readWindow == 1 && b.writeWindow == 0) return WINDOW_OK_READ_B;
+    if (b.readWindow == 0 && b.writeWindow == 1) return WINDOW_OK_WRITE_B;
     return WINDOW_OK;
 }
 

@@ -30,6 +30,8 @@ enum WindowVerdict : uint8_t {
     WINDOW_REFUSED = 4,          // 4F05h refused bank position `bank`
     WINDOW_BAD_GRANULARITY = 5,  // 0, above 64 KB or above the window size
     WINDOW_NOT_TRIED = 6,
+    WINDOW_OK_READ_B = 7,        // ok: window A only writes, so B read back
+    WINDOW_OK_WRITE_B = 8,       // ok: window A only reads, so B wrote
 };
 
 enum SeenVerdict : uint8_t {

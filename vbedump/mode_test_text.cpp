@@ -10,10 +10,14 @@ uint32_t NeededBytes(const ModeVerdict& v) {
     return uint32_t{v.pitch} * v.height * (v.model == capture::kModelPlanar ? v.bpp : 1);
 }
 
+bool WindowPassed(uint8_t window) {
+    return window == WINDOW_OK || window == WINDOW_OK_READ_B || window == WINDOW_OK_WRITE_B || window == WINDOW_NOT_TRIED;
+}
+
 bool Failed(const ModeVerdict& v) {
     if (v.outcome == TEST_SKIP_TOO_LARGE) return true;
     if (v.outcome != TEST_TRIED) return false;
-    return v.set != SET_OK || (v.window != WINDOW_OK && v.window != WINDOW_NOT_TRIED);
+    return v.set != SET_OK || !WindowPassed(v.window);
 }
 
 void PutSize(ReportLine& line, const ModeVerdict& v) {
@@ -24,8 +28,7 @@ void PutSize(ReportLine& line, const ModeVerdict& v) {
     line.putDecimal(v.bpp);
 }
 
-void PutSkip(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
-    line.put("skipped: ");
+void PutSkipReason(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
     switch (v.outcome) {
         case TEST_SKIP_UNSUPPORTED: line.put("not supported (attribute bit 0 clear)"); break;
         case TEST_SKIP_TEXT: line.put("text mode"); break;
@@ -46,6 +49,11 @@ void PutSkip(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
     }
 }
 
+void PutSkip(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
+    line.put("skipped: ");
+    PutSkipReason(line, v, memoryKb);
+}
+
 void PutSetFailure(ReportLine& line, const ModeVerdict& v) {
     if (v.set == SET_REFUSED) {
         line.put("set fails: 4F02h answers AX=");
@@ -59,6 +67,8 @@ void PutSetFailure(ReportLine& line, const ModeVerdict& v) {
 void PutWindow(ReportLine& line, const ModeVerdict& v) {
     switch (v.window) {
         case WINDOW_OK: line.put("window ok"); break;
+        case WINDOW_OK_READ_B: line.put("window ok, read through B"); break;
+        case WINDOW_OK_WRITE_B: line.put("window ok, written through B"); break;
         case WINDOW_DIFFERS: line.put("readback differs at bank "); line.putDecimal(v.bank); break;
         case WINDOW_NOT_READABLE: line.put("window not readable"); break;
         case WINDOW_NOT_WRITABLE: line.put("window not writable"); break;
@@ -152,7 +162,7 @@ uint16_t WriteVerdictWarnings(const CaptureTrailer& trailer, uint32_t memoryKb, 
         line.put(": ");
         if (v.outcome == TEST_SKIP_TOO_LARGE) {
             line.put("listed as supported, but ");
-            PutSkip(line, v, memoryKb);
+            PutSkipReason(line, v, memoryKb);
         } else if (v.set != SET_OK) {
             line.put("listed as supported, but ");
             PutSetFailure(line, v);
@@ -188,8 +198,8 @@ void WriteModeTestFile(const uint8_t controller[512], const CaptureTrailer& trai
     line.putDecimal(tally.skipped);
     line.put(" skipped");
     EmitLine(out, line);
-    EmitLine(out, "After \" | \": time of the mode set, write speed through the banks");
-    EmitLine(out, "(rep stosd, MB/s of 1,000,000 bytes), time of one 4F05h bank switch");
+    EmitLine(out, "Measured, after each verdict: time of the mode set, write speed through");
+    EmitLine(out, "the banks (rep stosd, MB/s of 1,000,000 bytes), one 4F05h bank switch");
     EmitLine(out, "");
     WriteVerdictLines(trailer, memoryKb, out);
     EmitLine(out, "");

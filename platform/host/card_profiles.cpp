@@ -184,19 +184,19 @@ Card defaultCard() {
 }
 
 // Lists what it cannot do, as the Bochs Cirrus BIOS lists modes beyond its
-// memory: 103h cannot be set, 107h needs 1.25 MB of its 1 MB, and 111h steps
+// memory: 103h cannot be set, 107h needs 1.25 MB of its 1 MB, and 100h steps
 // its banks by 64 KB though its block says 16 KB.
 Card cardLiar() {
     constexpr uint32_t kMemoryKb = 1024;
     std::vector<ModeRow> rows = {
-        {0x100, 640, 400, 8}, {0x101, 640, 480, 8}, {0x103, 800, 600, 8},
-        {0x105, 1024, 768, 8}, {0x107, 1280, 1024, 8}, {0x111, 640, 480, 16, 0, 0, 16},
+        {0x100, 640, 400, 8, 0, 0, 16}, {0x101, 640, 480, 8}, {0x103, 800, 600, 8},
+        {0x105, 1024, 768, 8}, {0x107, 1280, 1024, 8}, {0x111, 640, 480, 16},
     };
     for (ModeRow& row : rows) row = completeRow(row);
     Card card = buildCard("liar", 0x0200, kMemoryKb, rows, kOem, "Liar 1 MB");
     for (CardMode& mode : card.modes) {
         if (mode.number == 0x103) mode.settable = false;
-        if (mode.number == 0x111) mode.realGranularityKb = 64;
+        if (mode.number == 0x100) mode.realGranularityKb = 64;
         if (mode.number == 0x107) mode.info[kNumberOfImagePages] = 0;
     }
     return card;

@@ -28,10 +28,11 @@ struct DumpResult {
     bool has(const char* name) const { return fs::exists(fs::path(dir) / name); }
 };
 
-DumpResult DumpOn(const vpc::Card& card, const std::function<void()>& before = {}) {
+DumpResult DumpOn(const vpc::Card& card, const std::function<void()>& before = {}, const std::string& tail = "") {
     DumpResult run{0, testing_support::ScratchDir(), ""};
     vpc::Options options;
     options.dosDir = run.dir;
+    options.commandTail = tail;
     testing_support::FreshMachine(card, options);
     if (before) before();
     run.status = ExitStatusOf([] { RunVbeDump(); });
@@ -106,6 +107,44 @@ TEST(VbeDumpRun, LongListOutsideTheBlockIsCutAt110) {
     EXPECT_EQ(bin.substr(0x22 + 2 * 110, 2), "\xFF\xFF");
     EXPECT_NE(run.file("VBEINFO.TXT").find("  the controller's mode list is too long: 130 modes, the capture keeps the first 110\r\n"),
               std::string::npos);
+}
+
+// /TEST writes the host's VBETEST.TXT and keeps the verdicts in the capture,
+// whose report then lists them and warns of the failures.
+TEST(VbeDumpRun, ModeTestGoesIntoItsFileTheCaptureAndTheReport) {
+    vpc::Card liar = vpc::loadCard("liar");
+    DumpResult run = DumpOn(liar, {}, " /test");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(vpc::currentMode(), 0x03);
+    EXPECT_EQ(run.text, "VBE 2.0, 1024 KB, 6 modes, 640x480x8: 101h\r\nMode test: 3 passed, 3 failed, 0 skipped\r\n");
+    int status = -1;
+    EXPECT_EQ(run.file("VBETEST.TXT"), vpc::modeTestText(liar, {}, &status));
+    std::string capture = (fs::path(run.dir) / "VBEDUMP.BIN").string();
+    std::string report = vpc::cardReport(vpc::loadCard(capture));
+    EXPECT_EQ(run.file("VBEINFO.TXT"), report);
+    EXPECT_NE(report.find("\r\nMode test (VBEDUMP /TEST)\r\n100h  640x400x8      set ok, readback differs at bank 3"),
+              std::string::npos) << report;
+    EXPECT_NE(report.find("\r\n  103h: listed as supported, but set fails: 4F02h answers AX=14Fh\r\n"), std::string::npos);
+}
+
+TEST(VbeDumpRun, UsageAndUnknownOptions) {
+    struct Case {
+        const char* tail;
+        int status;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"/?", 0, "VBEDUMP [/TEST] [/EDID]\r\n"},
+        {" /TEST /x", 4, "Unknown option: /x\r\nVBEDUMP [/TEST] [/EDID]\r\n"},
+        {"/TESTING", 4, "Unknown option: /TESTING\r\n"},
+    };
+    for (const Case& c : cases) {
+        DumpResult run = DumpOn(vpc::loadCard("default"), {}, c.tail);
+        EXPECT_EQ(run.status, c.status) << c.tail;
+        EXPECT_EQ(run.text.rfind(c.first, 0), 0u) << c.tail << ": " << run.text;
+        EXPECT_NE(run.text.find("ERRORLEVEL"), std::string::npos) << c.tail;
+        EXPECT_FALSE(run.has("VBEDUMP.BIN")) << c.tail << ": nothing is written";
+    }
 }
 
 TEST(VbeDumpRun, FileErrorEndsWithTheGermanLine) {

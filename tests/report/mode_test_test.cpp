@@ -1,0 +1,134 @@
+// VBEDUMP's mode test on the virtual PC's cards: the verdict of every mode, the warnings, Esc, text mode after.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/host/card_report_text.h"
+#include "platform/host/vbe_layout.h"
+#include "platform/host/virtual_pc.h"
+
+namespace {
+
+// The lines as `cut -d'|' -f1` leaves them, without CR and trailing blanks.
+std::string Verdicts(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line, out;
+    while (std::getline(lines, line)) {
+        EXPECT_TRUE(!line.empty() && line.back() == '\r') << "no CR LF: " << line;
+        line = line.substr(0, line.find('|'));
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string TestModes(const vpc::Card& card, const std::string& keys = "") {
+    vpc::Options options;
+    options.keys = keys;
+    int status = -1;
+    std::string text = vpc::modeTestText(card, options, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(vpc::currentMode(), 0x03) << "the test ends in text mode";
+    return Verdicts(text);
+}
+
+// The part after the header: the verdict lines and the warnings.
+std::string Body(const std::string& verdicts) { return verdicts.substr(verdicts.find("\n\n") + 2); }
+
+vpc::Card WithWindows(vpc::Card card, uint8_t a, uint8_t b) {
+    for (vpc::CardMode& mode : card.modes) {
+        mode.info[vpc::vbe::kWinAAttributes] = a;
+        mode.info[vpc::vbe::kWinBAttributes] = b;
+        if (b) mode.info[vpc::vbe::kWinBSegment + 1] = 0xA0;
+    }
+    return card;
+}
+
+TEST(ModeTest, VerdictsOfTheHostCards) {
+    struct Case {
+        const char* name;
+        vpc::Card card;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"liar", vpc::loadCard("liar"),
+         "100h  640x400x8      set ok, readback differs at bank 3, shown\n"
+         "101h  640x480x8      set ok, window ok, shown\n"
+         "103h  800x600x8      set fails: 4F02h answers AX=14Fh\n"
+         "105h  1024x768x8     set ok, window ok, shown\n"
+         "107h  1280x1024x8    skipped: needs 1280 KB, the card has 1024 KB\n"
+         "111h  640x480x16     set ok, window ok, shown\n"
+         "\n"
+         "Warnings\n"
+         "  100h: banked window: readback differs at bank 3\n"
+         "  103h: listed as supported, but set fails: 4F02h answers AX=14Fh\n"
+         "  107h: listed as supported, but needs 1280 KB, the card has 1024 KB\n"},
+        {"split-windows", vpc::loadCard("split-windows"),
+         "100h  640x400x8      set ok, window ok, read through B, shown\n"
+         "101h  640x480x8      set ok, window ok, read through B, shown\n"
+         "103h  800x600x8      set ok, window ok, read through B, shown\n"
+         "105h  1024x768x8     set ok, window ok, read through B, shown\n"
+         "111h  640x480x16     set ok, window ok, read through B, shown\n"
+         "\n"
+         "Warnings\n"
+         "  none\n"},
+        // Fine granularity and a padded pitch are legal: the test must follow them.
+        {"odd granularity",
+         vpc::cardFromModes({{0x101, 640, 480, 8, 0, 0, 4}, {0x103, 800, 600, 8, 0, 0, 16, 64, 832},
+                             {0x111, 640, 480, 16, 0, 0, 8, 32}}, 1024),
+         "101h  640x480x8      set ok, window ok, shown\n"
+         "103h  800x600x8      set ok, window ok, shown\n"
+         "111h  640x480x16     set ok, window ok, shown\n"
+         "\n"
+         "Warnings\n"
+         "  none\n"},
+        {"write-only window", WithWindows(vpc::cardFromModes({{0x101, 640, 480, 8}}), 0x05, 0),
+         "101h  640x480x8      set ok, window not readable, shown\n"
+         "\n"
+         "Warnings\n"
+         "  101h: banked window: window not readable\n"},
+        {"read-only window A, B writes", WithWindows(vpc::cardFromModes({{0x101, 640, 480, 8}}), 0x03, 0x05),
+         "101h  640x480x8      set ok, window ok, written through B, shown\n"
+         "\n"
+         "Warnings\n"
+         "  none\n"},
+        {"skips", vpc::cardFromModes({{0x100, 640, 400, 8, 0, 0x1A}, {0x101, 640, 480, 8, 0, 0x5B}}),
+         "100h  640x400x8      skipped: not supported (attribute bit 0 clear)\n"
+         "101h  640x480x8      skipped: no banked window\n"
+         "\n"
+         "Warnings\n"
+         "  none\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Body(TestModes(c.card)), c.expected) << c.name;
+}
+
+TEST(ModeTest, EveryModeOfTheGoodCardsPasses) {
+    for (const char* name : {"default", "vbe12", "dosbox-s3", "dosbox-nolfb", "dosbox-oldvbe"}) {
+        std::string verdicts = TestModes(vpc::loadCard(name));
+        EXPECT_NE(verdicts.find(" 0 failed, 0 skipped\n"), std::string::npos) << name << "\n" << verdicts;
+        EXPECT_NE(verdicts.find("Warnings\n  none\n"), std::string::npos) << name;
+    }
+}
+
+// Esc while the first mode is shown ends the test at once; the rest are listed as skipped.
+TEST(ModeTest, EscEndsTheTestAtOnce) {
+    std::string body = Body(TestModes(vpc::cardFromModes({{0x101, 640, 480, 8}, {0x103, 800, 600, 8}}), "500ms,Esc"));
+    EXPECT_EQ(body,
+              "101h  640x480x8      set ok, window ok, Esc\n"
+              "103h  800x600x8      skipped: Esc ended the test\n"
+              "\n"
+              "Warnings\n"
+              "  none\n");
+}
+
+TEST(ModeTest, HeaderCountsTheVerdicts) {
+    std::string verdicts = TestModes(vpc::loadCard("liar"));
+    EXPECT_EQ(verdicts.substr(0, verdicts.find("\n\n")),
+              "Pixmora mode test (VBEDUMP /TEST)\n"
+              "VBE 2.0, 1024 KB, 6 modes: 3 passed, 3 failed, 0 skipped\n"
+              "Measured, after each verdict: time of the mode set, write speed through\n"
+              "the banks (rep stosd, MB/s of 1,000,000 bytes), one 4F05h bank switch");
+}
+
+}  // namespace
