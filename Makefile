@@ -12,11 +12,19 @@ all: build
 # Each area adds its own targets (and prerequisites of test) here.
 include $(wildcard mk/*.mk)
 
+# make deps-TARGET installs the Debian packages TARGET needs (scripts/packages/*.txt);
+# make deps installs them all.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh all
+deps-%:
+	@scripts/install-deps.sh $*
 
-build: deps
-	cmake -S . -B $(BUILD)/run -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Running needs the window's packages only where there is a display to show it on.
+RUN_NEEDS := run $(if $(DISPLAY)$(WAYLAND_DISPLAY),window)
+
+build:
+	@scripts/install-deps.sh $(RUN_NEEDS)
+	cmake -S . -B $(BUILD)/run -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPIXMORA_TOOLS=OFF >/dev/null
 	cmake --build $(BUILD)/run -j$(JOBS) --target pixmora
 
 run: build
@@ -33,7 +41,7 @@ core-dos:
 	done
 	@echo "core compiles freestanding for real mode ($(words $(CORE_SOURCES)) files)"
 
-test: deps core-dos
+test: deps-test core-dos
 	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DPIXMORA_SANITIZE=ON -DPIXMORA_WERROR=ON >/dev/null
 	cmake --build $(BUILD)/test -j$(JOBS)
 	ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS)

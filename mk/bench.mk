@@ -23,7 +23,7 @@ bench-dos: pxbench
 	bench/dos/run_pxbench.sh $(PXBENCH) fonts $(BUILD)/bench-dos/run $(BENCH_DOS_CYCLES)
 	@cat $(BUILD)/bench-dos/run/BENCH.TXT
 
-bench-host: deps
+bench-host: deps-bench
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD)/bench --target pixmora_bench pixmora -j$(JOBS)
 	$(BUILD)/bench/bench/pixmora_bench --benchmark_min_time=$(BENCH_HOST_MIN_TIME) \

@@ -3,7 +3,7 @@
 FONTTOOLS := $(BUILD)/fonttools
 
 .PHONY: fonts font-tools
-font-tools:
+font-tools: deps-fonts
 	cmake -S tools -B $(FONTTOOLS) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(FONTTOOLS) -j$(JOBS)
 

@@ -5,7 +5,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?= font_file card_profile key_script
 
 .PHONY: fuzz fuzz-build
-fuzz-build: deps
+fuzz-build: deps-fuzz
 	tests/fuzz/fuzz.sh build $(BUILD)/fuzz
 
 fuzz: fuzz-build
