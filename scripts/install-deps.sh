@@ -31,8 +31,8 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null 2>&1; then
   as_root="sudo"
 else
-  echo "make $*: these Debian packages are missing:$missing" >&2
-  echo "There is no sudo here; install them as root, then run make $* again:" >&2
+  echo "These Debian packages are missing:$missing" >&2
+  echo "There is no sudo here: install them as root with this command, then run make again:" >&2
   echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends$missing'" >&2
   exit 1
 fi
