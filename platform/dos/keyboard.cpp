@@ -2,14 +2,29 @@
 #include "platform/pc.h"
 #include "platform/dos/bios_call.h"
 
+namespace {
+
+// BIOS data area 40h:96h, bit 4: the BIOS found a 101/102-key keyboard and
+// offers the enhanced functions 10h/11h, which also return F11, F12 and the
+// Ctrl/Alt combinations that exist only there; 00h/01h drop those keys.
+bool enhancedKeyboard() {
+    uint8_t flags;
+    pc::farRead(0x40, 0x96, &flags, 1);
+    return flags & 0x10;
+}
+
+}  // namespace
+
 namespace pc {
 
 uint8_t keyRead(uint8_t key[2]) {
+    uint16_t functions = enhancedKeyboard() ? 0x1000 : 0x0000;
     IntRegs r = {};
-    r.ax = 0x0100;  // is a key waiting?
+    r.ax = functions + 0x0100;  // is a key waiting?
     IntCall(0x16, r);
     if (r.flags & FLAG_ZERO) return 0;
-    r = {};  // function 00h: take it
+    r = {};
+    r.ax = functions;  // take it
     IntCall(0x16, r);
     uint8_t ascii = static_cast<uint8_t>(r.ax);
     uint8_t scan = static_cast<uint8_t>(r.ax >> 8);

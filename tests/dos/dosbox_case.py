@@ -195,6 +195,13 @@ CASES = {
     # Keys typed ahead on the VBE 1.2 card: the photo, as the host takes it.
     "vbe12_photo_by_key": Case("vesa_oldvbe", True, 0, r"", 0, [check_photo, check_photo_as_host],
                                keys=["g", "space", "space", "Escape"], max_seconds=60),
+    # Keys of the enhanced keyboard end each pause as on the host: if one were
+    # lost, Esc would end the last pause instead and the automatic run follow.
+    # (DOSBox's old functions pass F11 and F12 but drop Ctrl+Up and Ctrl+Down.)
+    "enhanced_keys_mode_list": Case("svga_s3", True, 0, r"", 0, [check_photo],
+                                    keys=["g", "F11", "ctrl+Up", "Escape"], max_seconds=40),
+    "enhanced_keys_about": Case("svga_s3", True, 0, r"", 0, keys=["a", "F12", "ctrl+Down", "Escape"],
+                                max_seconds=40),
 }
 
 # Longest run allowed before DOSBox is killed: the automatic run takes about 95 s.
