@@ -52,11 +52,33 @@ void WriteScreenBytes(uint32_t address, const uint8_t* src, uint32_t count) {
     });
 }
 
+// The general path: count bytes from address, a bank piece at a time.
 void FillScreenBytes(uint32_t address, uint8_t value, uint32_t count) {
     EachBankPiece(address, count, [value](uint16_t offset, uint32_t, uint16_t piece) {
-        pc::farFill(videoState.targetSegment, offset, value, piece);
+        pc::windowFill(offset, value, piece);
     });
 }
+
+// The fast path's test: when count bytes from address lie in one bank, sets
+// that bank (no call when it is set already) and gives the window offset.
+bool InOneBank(uint32_t address, uint32_t count, uint16_t& offset) {
+    offset = static_cast<uint16_t>(address);
+    if (offset + count > 0x10000u) return false;
+    uint16_t bank = static_cast<uint16_t>(address >> 16);
+    if (static_cast<uint16_t>(bank << videoState.bankShift) != videoState.currentBank) SetBank(bank);
+    return true;
+}
+
+void FillBytes(uint32_t address, uint8_t value, uint32_t count) {
+    uint16_t offset;
+    if (InOneBank(address, count, offset))
+        pc::windowFill(offset, value, static_cast<uint16_t>(count));
+    else
+        FillScreenBytes(address, value, count);
+}
+
+// One byte per pixel, back to back: the depths the window takes directly.
+bool BytePixels() { return videoState.bytesPerPixel == 1 && PixelStep() == 1; }
 
 void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
     EachBankPiece(address, count, [dst](uint16_t offset, uint32_t done, uint16_t piece) {
@@ -66,6 +88,10 @@ void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
 
 }  // namespace
 
+bool WindowRow(int16_t x, int16_t y, uint16_t count, uint16_t& offset) {
+    return BytePixels() && InOneBank(PixelAddress(x, y), count, offset);
+}
+
 bool PixelVisible(int16_t x, int16_t y) {
     return x >= videoState.clipLeft && x < videoState.clipRight && y >= videoState.clipTop &&
            y < videoState.clipBottom;
@@ -73,7 +99,7 @@ bool PixelVisible(int16_t x, int16_t y) {
 
 void StorePixel(int16_t x, int16_t y, int32_t colour) {
     if (videoState.bytesPerPixel == 1) {
-        FillScreenBytes(PixelAddress(x, y), static_cast<uint8_t>(colour), 1);
+        FillBytes(PixelAddress(x, y), static_cast<uint8_t>(colour), 1);
         return;
     }
     uint32_t value = static_cast<uint32_t>(colour);
@@ -85,9 +111,8 @@ void StorePixel(int16_t x, int16_t y, int32_t colour) {
 }
 
 void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour) {
-    if (videoState.bytesPerPixel == 1 && PixelStep() == 1) {
-        uint32_t count = static_cast<uint32_t>(x2 - x1) + 1;
-        FillScreenBytes(PixelAddress(x1, y), static_cast<uint8_t>(colour), count);
+    if (BytePixels()) {
+        FillBytes(PixelAddress(x1, y), static_cast<uint8_t>(colour), static_cast<uint32_t>(x2 - x1) + 1);
         return;
     }
     for (int32_t x = x1; x <= x2; ++x) StorePixel(static_cast<int16_t>(x), y, colour);
@@ -96,12 +121,18 @@ void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour) {
 void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour) {
     uint32_t width = static_cast<uint32_t>(x2 - x1) + 1;
     uint32_t rows = static_cast<uint32_t>(y2 - y1) + 1;
-    // Rows that fill the whole scan line lie back to back: one fill, a bank at a time.
-    if (videoState.bytesPerPixel == 1 && PixelStep() == 1 && width == videoState.modeInfo.bytesPerScanLine) {
-        FillScreenBytes(PixelAddress(x1, y1), static_cast<uint8_t>(colour), width * rows);
+    if (!BytePixels()) {
+        for (int32_t y = y1; y <= y2; ++y) StoreSpan(x1, x2, static_cast<int16_t>(y), colour);
         return;
     }
-    for (int32_t y = y1; y <= y2; ++y) StoreSpan(x1, x2, static_cast<int16_t>(y), colour);
+    uint32_t address = PixelAddress(x1, y1);
+    uint16_t pitch = videoState.modeInfo.bytesPerScanLine;
+    // Rows that fill the whole scan line lie back to back: one fill, a bank at a time.
+    if (width == pitch) {
+        FillScreenBytes(address, static_cast<uint8_t>(colour), width * rows);
+        return;
+    }
+    for (; rows != 0; --rows, address += pitch) FillBytes(address, static_cast<uint8_t>(colour), width);
 }
 
 void LoadPixels(int16_t y, int16_t x, uint16_t count, uint8_t* dst) {

@@ -2,6 +2,12 @@
 #pragma once
 #include <stdint.h>
 
+// The fast path: when pixels are single bytes and count of them from column x
+// of row y (clipped by the caller) lie in one bank, sets that bank and gives
+// the window offset of (x, y); the caller then stores through
+// pc::windowPut/windowFill. False for other depths and for rows that cross a
+// bank edge: use the Store calls.
+bool WindowRow(int16_t x, int16_t y, uint16_t count, uint16_t& offset);
 // Inside the clip rectangle (left/top included, right/bottom excluded).
 bool PixelVisible(int16_t x, int16_t y);
 // Stores one pixel of bytesPerPixel bytes; the caller has clipped it.

@@ -87,6 +87,20 @@ void DrawInkRuns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t
     }
 }
 
+// Columns first..end-1 (within the first eight) of one glyph row straight
+// into the window; false where the fast path does not apply.
+bool StoreGlyphRow(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t end, int32_t ink,
+                   int32_t paper) {
+    uint16_t offset;
+    if (end > 8 || !WindowRow(static_cast<int16_t>(penX + first), y, static_cast<uint16_t>(end - first), offset))
+        return false;
+    for (uint32_t mask = 0x80u >> first, stop = 0x80u >> end; mask != stop; mask >>= 1, ++offset) {
+        int32_t colour = (bits & mask) ? ink : paper;
+        if (colour >= 0) pc::windowPut(offset, static_cast<uint8_t>(colour));
+    }
+    return true;
+}
+
 void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t paper) {
     const CurrentFontState& font = videoState.currentFont;
     Runs rows = VisibleRuns(penY, font.cellHeight, videoState.clipTop, videoState.clipBottom);
@@ -96,6 +110,7 @@ void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t pa
             uint8_t bits = GlyphRow(code, static_cast<uint16_t>(r));
             int16_t y = static_cast<int16_t>(penY + r);
             for (uint8_t ci = 0; ci < columns.count; ++ci) {
+                if (StoreGlyphRow(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper)) continue;
                 if (paper < 0 && ink >= 0 && columns.end[ci] <= 8)
                     DrawInkRuns(penX, y, bits, columns.first[ci], columns.end[ci], ink);
                 else

@@ -75,5 +75,29 @@ void textWrite(const char* text, uint16_t len);
 
 }  // namespace pc
 
+// ---- the screen window as memory, per platform -------------------------
+// The 64 KB screen window at A000h (positioned by VBE 4F05h) as directly
+// addressable bytes, for the drawing's stores: no call on either platform.
+// off + len never exceeds 65536. Reads of the window, and all other memory,
+// go through farRead/farWrite/farFill.
+//   void windowPut(uint16_t off, uint8_t value);
+//   void windowFill(uint16_t off, uint8_t value, uint16_t len);
+#ifdef PIXMORA_DOS
+#include "platform/dos/window_stores.h"
+#else
+namespace pc {
+// The virtual card's memory behind A000:0000, moved by every window
+// position and mode set; 65536 bytes are always addressable behind it.
+extern uint8_t* windowBytes;
+inline void windowPut(uint16_t off, uint8_t value) { windowBytes[off] = value; }
+// A fill past the window would reach the next bank here, where the real
+// window wraps: it stops the program instead.
+inline void windowFill(uint16_t off, uint8_t value, uint16_t len) {
+    if (uint32_t{off} + len > 0x10000u) __builtin_trap();
+    __builtin_memset(windowBytes + off, value, len);
+}
+}  // namespace pc
+#endif
+
 // The core's entry point; it ends through pc::exitProgram.
 [[noreturn]] void RunPixmora();

@@ -65,6 +65,9 @@ cpu_ok:
     mov $0x2524, %ax
     mov $fail_critical_error, %dx
     int $0x21
+    // GS addresses the screen window for the core's stores (platform/dos/window_stores.h).
+    mov $0xa000, %ax
+    mov %ax, %gs
     calll _Z10RunPixmorav
     // RunPixmora never returns; stop here should it do so all the same.
     mov $0x4cff, %ax

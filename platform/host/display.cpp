@@ -14,7 +14,7 @@ struct Geometry {
 };
 
 uint8_t videoByte(uint64_t at) {
-    const std::vector<uint8_t>& v = machine().video;
+    std::span<const uint8_t> v = machine().video;
     return at < v.size() ? v[at] : 0;
 }
 

@@ -20,7 +20,7 @@ void reset(const Card& card, const Options& options) {
     m.options = options;
     resetMemory();
     installControllerCopy();
-    m.video.assign(std::min(card.memoryBytes(), kMostVideoMemory), 0);
+    resetVideoMemory(static_cast<uint32_t>(std::min(card.memoryBytes(), kMostVideoMemory)));
     m.bankCalls = 0;
     m.modeInfoCalls = 0;
     setVgaMode(0x03, true);

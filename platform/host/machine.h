@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,14 +44,18 @@ struct Machine {
     Card card;
     Options options;
     std::vector<uint8_t> memory;  // the first megabyte
-    std::vector<uint8_t> video;   // the card's video memory
+    // The card's video memory and, past its end, one window's worth of bytes
+    // that nothing shows or reads: the window pointer stays addressable for
+    // 64 KB at every position.
+    std::vector<uint8_t> videoStore;
+    std::span<uint8_t> video;     // the card's video memory
 
     // Video mode.
     int mode = 3;
     int textColumns = 80;         // 0 in graphics modes
     bool vbeMode = false;         // a VBE mode from the card is set
     std::array<uint8_t, 256> modeInfo{};
-    uint32_t windowBase = 0;      // video memory byte at A000:0000 for writes
+    uint32_t windowBase = 0;      // video memory byte at A000:0000 for writes; set by placeWindow
     uint32_t readBase = 0;        // ... for reads (a card may have separate windows)
     bool windowReadable = true;   // some window at A000h can be read
     uint16_t realGranularityKb = 0;  // the set mode's real bank step; 0: as its block says
@@ -90,6 +95,10 @@ Machine& machine();
 
 // Parts that set each other up.
 void resetMemory();
+// Gives the video memory size bytes (and the window's tail) and places the window at 0.
+void resetVideoMemory(uint32_t size);
+// Moves the window to video memory byte base (base < video.size()).
+void placeWindow(uint32_t base);
 void loadRomFonts(uint8_t* memory);
 void loadDefaultPalette();
 void resetFiles();

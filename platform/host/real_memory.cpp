@@ -58,6 +58,18 @@ void resetMemory() {
     loadRomFonts(m.memory.data());
 }
 
+void resetVideoMemory(uint32_t size) {
+    Machine& m = machine();
+    m.videoStore.assign(size_t{size} + kWindowSize, 0);
+    m.video = std::span<uint8_t>(m.videoStore.data(), size);
+    placeWindow(0);
+}
+
+void placeWindow(uint32_t base) {
+    machine().windowBase = base;
+    pc::windowBytes = machine().videoStore.data() + base;
+}
+
 uint8_t* realMemory() { return machine().memory.data(); }
 uint8_t* videoMemory() { return machine().video.data(); }
 uint32_t videoMemorySize() { return static_cast<uint32_t>(machine().video.size()); }
@@ -67,6 +79,8 @@ uint32_t videoMemorySize() { return static_cast<uint32_t>(machine().video.size()
 namespace pc {
 
 using vpc::machine;
+
+uint8_t* windowBytes = nullptr;
 
 // Window bytes past the end of video memory read as 0 and drop writes, and
 // without a readable window the screen reads as FFh; writes into the ROM

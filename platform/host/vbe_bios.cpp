@@ -90,7 +90,7 @@ void setMode(pc::Regs& r) {
     m.textColumns = 0;
     m.modeInfo = mode->info;
     m.realGranularityKb = mode->realGranularityKb;
-    m.windowBase = 0;
+    placeWindow(0);
     m.readBase = 0;
     // Windows A and B both lie at A000h.
     m.windowReadable = (m.modeInfo[vbe::kWinAAttributes] & 0x03) == 0x03 ||
@@ -130,7 +130,7 @@ void windowControl(pc::Regs& r) {
     uint64_t offset = uint64_t{r.dx} * granularityBytes();
     if (offset >= m.video.size()) return;
     // A window moves what it can do: reads, writes or both.
-    if (writes) m.windowBase = static_cast<uint32_t>(offset);
+    if (writes) placeWindow(static_cast<uint32_t>(offset));
     if (reads) m.readBase = static_cast<uint32_t>(offset);
     r.ax = kDone;
 }

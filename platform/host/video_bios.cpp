@@ -50,7 +50,7 @@ bool setVgaMode(uint8_t number, bool clear) {
         m.vbeMode = false;
         m.textColumns = v.textColumns;
         m.modeInfo = v.textColumns ? std::array<uint8_t, 256>{} : modeInfoFor(v.geometry, 256 * 1024);
-        m.windowBase = 0;
+        placeWindow(0);
         m.readBase = 0;
         m.windowReadable = true;
         if (clear) std::fill(m.video.begin(), m.video.end(), uint8_t{0});

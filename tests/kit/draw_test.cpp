@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "kit/draw.h"
+#include "kit/font.h"
 #include "kit/vesa.h"
+#include "kit/video_state.h"
 #include "tests/support/core_reset.h"
 
 using testing_support::Picture;
@@ -178,6 +180,62 @@ TEST(Banks, SpanAcrossABankBoundaryIsTheSameUnderEveryGranularity) {
         EXPECT_EQ(PixelAt(249, 101), 0);
         EXPECT_EQ(PixelAt(250, 101), 7);
         EXPECT_EQ(PixelAt(270, 103), 7);
+    }
+}
+
+// Spans and glyph rows that end just before a 64 KB bank edge, start just
+// after it or cross it (the fast path into the window for the first two, the
+// bank-piece walk for the third), against a plain byte model of the screen.
+// Bank edges at 640 x 480 x 8: row 102 x 256, row 204 x 512, row 307 x 128.
+TEST(Banks, SpansAndGlyphRowsAtBankEdgesUnderEveryGranularity) {
+    constexpr int W = 640, H = 480;
+    struct Span {
+        int16_t x1, x2, y;
+    } spans[] = {
+        {200, 255, 102}, {256, 300, 102}, {250, 261, 102}, {255, 256, 102},
+        {0, 639, 204},   {500, 511, 204}, {512, 512, 204}, {120, 135, 307},
+    };
+    struct Text {
+        int16_t x, y;
+        int32_t paper;
+    } texts[] = {
+        {248, 101, -1}, {256, 101, -1}, {252, 101, -1}, {250, 101, 5},  // row 102 is row 1 of the cell
+        {504, 200, 6},  {508, 200, -1}, {124, 304, 7},  {128, 304, -1},
+    };
+    const char text[] = "\xDB\x01" "A#";
+    for (uint16_t granularity : {4, 16, 32, 64}) {
+        testing_support::FreshMachine(testing_support::TinyCard(W, H, granularity));
+        SetModeNumber(0x101);
+        SelectRomFont(0);  // 8 x 8
+        const uint8_t* glyphs = vpc::realMemory() + (uint32_t(videoState.currentFont.glyphSegment) << 4) +
+                                videoState.currentFont.glyphOffset;
+        std::vector<uint8_t> model(size_t(W) * H, 0);
+        uint8_t colour = 1;
+        for (const Span& s : spans) {
+            ++colour;
+            FillBox(s.x1, s.y, s.x2, s.y, colour);
+            std::fill_n(model.begin() + s.y * W + s.x1, s.x2 - s.x1 + 1, colour);
+        }
+        for (const Text& t : texts) {
+            ++colour;
+            PrintFontText(t.x, t.y, text, colour, t.paper);
+            for (int i = 0; i < 4; ++i)
+                for (int r = 0; r < 8; ++r)
+                    for (int k = 0; k < 8; ++k) {
+                        bool set = glyphs[uint8_t(text[i]) * 8 + r] & (0x80 >> k);
+                        if (set || t.paper >= 0) model[size_t(t.y + r) * W + t.x + 8 * i + k] = set ? colour : t.paper;
+                    }
+        }
+        std::vector<uint8_t> shown(vpc::videoMemory(), vpc::videoMemory() + model.size());
+        for (size_t at = 0; at < model.size(); ++at)
+            ASSERT_EQ(shown[at], model[at]) << "granularity " << granularity << " x " << at % W << " y " << at / W;
+        // Once the bank is set, the stores into it need no 4F05h call.
+        FillBox(300, 103, 310, 103, 1);
+        int calls = vpc::bankCallCount();
+        FillBox(300, 104, 310, 104, 1);
+        PrintFontText(300, 110, text, 1, 2);
+        PrintFontText(300, 120, text, 1, -1);
+        EXPECT_EQ(vpc::bankCallCount(), calls) << "granularity " << granularity;
     }
 }
 
