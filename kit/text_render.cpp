@@ -74,17 +74,13 @@ void DrawColumns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t
     }
 }
 
-// The same for transparent paper and columns within the first eight, where
-// only the runs of set bits are stored: found with bit scans, not column by column.
-void DrawInkRuns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t end, int32_t ink) {
-    uint32_t visible = (0xFFu >> first) & ~(0xFFu >> end);
-    uint32_t left = bits & visible;
-    while (left != 0) {
-        uint32_t start = static_cast<uint32_t>(__builtin_clz(left)) - 24;
-        uint32_t stop = start + static_cast<uint32_t>(__builtin_clz(~(left << (24 + start))));
-        StoreSpan(static_cast<int16_t>(penX + start), static_cast<int16_t>(penX + stop - 1), y, ink);
-        left &= 0xFFu >> stop;
-    }
+// The rows of the glyph of code that can hold a set bit: none past the font buffer.
+uint16_t RowsThatCanBeSet(uint8_t code) {
+    const CurrentFontState& font = videoState.currentFont;
+    if (font.localGlyphs == nullptr) return font.cellHeight;
+    uint32_t start = uint32_t(code) * font.cellHeight;
+    if (start >= GLYPH_BYTES) return 0;
+    return GLYPH_BYTES - start < font.cellHeight ? static_cast<uint16_t>(GLYPH_BYTES - start) : font.cellHeight;
 }
 
 // Columns first..end-1 (within the first eight) of one glyph row straight
@@ -101,6 +97,8 @@ bool StoreGlyphRow(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32
     return true;
 }
 
+// Opaque paper paints the visible part of every cell once, glyph by glyph,
+// since a later cell's paper covers an earlier one's ink.
 void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t paper) {
     const CurrentFontState& font = videoState.currentFont;
     Runs rows = VisibleRuns(penY, font.cellHeight, videoState.clipTop, videoState.clipBottom);
@@ -111,10 +109,98 @@ void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t pa
             int16_t y = static_cast<int16_t>(penY + r);
             for (uint8_t ci = 0; ci < columns.count; ++ci) {
                 if (StoreGlyphRow(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper)) continue;
-                if (paper < 0 && ink >= 0 && columns.end[ci] <= 8)
-                    DrawInkRuns(penX, y, bits, columns.first[ci], columns.end[ci], ink);
-                else
-                    DrawColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper);
+                DrawColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper);
+            }
+        }
+    }
+}
+
+// On transparent paper every set bit of a call takes the one ink, so the
+// order of glyphs does not matter: each screen row gathers the set bits of
+// all glyphs in a bit mask (bit 7 of byte 0 is the chunk's left column) and
+// stores its runs once. The work is bounded by the bits the glyphs can set,
+// not by the cell size: only the first eight columns of every 16 can be set,
+// and only the bytes a row touched are scanned and cleared again.
+constexpr uint16_t MASK_COLUMNS = 1024;
+constexpr uint16_t MASK_BYTES = MASK_COLUMNS / 8 + 1;
+uint8_t rowMask[MASK_BYTES];  // clear between rows
+uint16_t maskFirst = MASK_BYTES, maskEnd = 0;  // the bytes that may hold bits
+
+// Eight columns from at on; the byte after them is marked too, so the last
+// marked byte always ends with a clear column.
+void MarkColumns(uint16_t at, uint32_t pattern) {
+    uint16_t byte = at >> 3, shift = at & 7;
+    rowMask[byte] = static_cast<uint8_t>(rowMask[byte] | pattern >> shift);
+    rowMask[byte + 1] = static_cast<uint8_t>(rowMask[byte + 1] | pattern << (8 - shift));
+    if (byte < maskFirst) maskFirst = byte;
+    if (byte + 2 > maskEnd) maskEnd = static_cast<uint16_t>(byte + 2);
+}
+
+void GatherGlyphRow(int16_t penX, uint8_t bits, int16_t chunkLeft, int16_t chunkRight) {
+    Runs columns = VisibleRuns(penX, videoState.currentFont.cellWidth, chunkLeft, chunkRight);
+    for (uint8_t ci = 0; ci < columns.count; ++ci) {
+        uint32_t first = columns.first[ci], end = columns.end[ci];
+        for (uint32_t period = first & ~15u; period < end; period += 16) {
+            uint32_t low = first > period ? first - period : 0;
+            uint32_t high = end - period < 8 ? end - period : 8;
+            if (low >= high) continue;
+            uint32_t pattern = ((bits & (0xFFu >> low) & ~(0xFFu >> high)) << low) & 0xFFu;
+            if (pattern != 0)
+                MarkColumns(static_cast<uint16_t>(static_cast<int16_t>(penX + period + low) - chunkLeft), pattern);
+        }
+    }
+}
+
+// The column of the first set bit from k on, limit when there is none.
+uint16_t NextSetBit(uint16_t k, uint16_t limit) {
+    for (; k < limit; k = static_cast<uint16_t>((k | 7u) + 1)) {
+        uint32_t byte = rowMask[k >> 3] & (0xFFu >> (k & 7));
+        if (byte != 0) return static_cast<uint16_t>((k & ~7u) + static_cast<uint32_t>(__builtin_clz(byte)) - 24);
+    }
+    return limit;
+}
+
+// The column of the first clear bit from k on, which the last marked byte holds.
+uint16_t NextClearBit(uint16_t k) {
+    for (;; k = static_cast<uint16_t>((k | 7u) + 1)) {
+        uint32_t byte = static_cast<uint8_t>(~rowMask[k >> 3]) & (0xFFu >> (k & 7));
+        if (byte != 0) return static_cast<uint16_t>((k & ~7u) + static_cast<uint32_t>(__builtin_clz(byte)) - 24);
+    }
+}
+
+void StoreMaskRuns(int16_t chunkLeft, int16_t y, int32_t ink) {
+    uint16_t limit = static_cast<uint16_t>(maskEnd * 8);
+    for (uint16_t k = NextSetBit(static_cast<uint16_t>(maskFirst * 8), limit); k < limit; k = NextSetBit(k, limit)) {
+        uint16_t stop = NextClearBit(k);
+        StoreSpan(static_cast<int16_t>(chunkLeft + k), static_cast<int16_t>(chunkLeft + stop - 1), y, ink);
+        k = stop;
+    }
+    for (uint16_t b = maskFirst; b < maskEnd; ++b) rowMask[b] = 0;
+    maskFirst = MASK_BYTES;
+    maskEnd = 0;
+}
+
+void DrawInkText(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t ink) {
+    const CurrentFontState& font = videoState.currentFont;
+    uint16_t height = 0;
+    for (uint16_t i = 0; i < count; ++i) {
+        uint16_t held = RowsThatCanBeSet(text.at(i));
+        if (held > height) height = held;
+    }
+    Runs rows = VisibleRuns(y, height, videoState.clipTop, videoState.clipBottom);
+    for (uint8_t ri = 0; ri < rows.count; ++ri) {
+        for (uint32_t r = rows.first[ri]; r < rows.end[ri]; ++r) {
+            int16_t row = static_cast<int16_t>(y + r);
+            for (int32_t left = videoState.clipLeft; left < videoState.clipRight; left += MASK_COLUMNS) {
+                int32_t right = left + MASK_COLUMNS < videoState.clipRight ? left + MASK_COLUMNS : videoState.clipRight;
+                int16_t penX = x;
+                for (uint16_t i = 0; i < count; ++i) {
+                    uint8_t bits = GlyphRow(text.at(i), static_cast<uint16_t>(r));
+                    if (bits != 0)
+                        GatherGlyphRow(penX, bits, static_cast<int16_t>(left), static_cast<int16_t>(right));
+                    penX = static_cast<int16_t>(penX + font.cellWidth);
+                }
+                StoreMaskRuns(static_cast<int16_t>(left), row, ink);
             }
         }
     }
@@ -125,8 +211,14 @@ void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t pa
 void PrintFontText(int16_t x, int16_t y, Bytes text, int32_t colour, int32_t background) {
     int32_t ink = ConvertColour(colour);
     int32_t paper = ConvertColour(background);
+    uint16_t count = 0;
+    while (count < text.len && text.at(count) != 0) ++count;
+    if (paper < 0) {
+        if (ink >= 0) DrawInkText(x, y, text, count, ink);
+        return;
+    }
     int16_t penX = x;
-    for (uint16_t i = 0; i < text.len && text.at(i) != 0; ++i) {
+    for (uint16_t i = 0; i < count; ++i) {
         DrawGlyph(penX, y, text.at(i), ink, paper);
         penX = static_cast<int16_t>(penX + videoState.currentFont.cellWidth);
     }

@@ -15,6 +15,7 @@ from dataclasses import dataclass, field
 from png_pixels import differences, read_png
 
 BMP_SIZE_640x480x8 = 54 + 1024 + 640 * 480
+WIDE_FONT = b"\xff\xff\x10\x00" + b"\xff" * 4096
 
 
 @dataclass
@@ -42,6 +43,9 @@ class Case:
     # each, DOSBox's screenshot must show what the host's shot of the same
     # point of the same key sequence shows.
     steps: list = field(default_factory=list)
+    # Font files replaced by these contents, by name ("*" for all others), on
+    # DOS and for the host alike.
+    font_bytes: dict = None
 
 
 @dataclass
@@ -101,8 +105,17 @@ def host_dir(run, name):
     shutil.rmtree(path, ignore_errors=True)
     os.makedirs(path)
     if run.case.with_fonts and os.path.isdir(run.fonts):
-        shutil.copytree(run.fonts, os.path.join(path, "fonts"))
+        copy_fonts(run.case, run.fonts, os.path.join(path, "fonts"))
     return path
+
+
+def copy_fonts(case, fonts, target):
+    shutil.copytree(fonts, target)
+    if case.font_bytes is not None:
+        for name in os.listdir(target):
+            if name.lower().endswith(".fnt"):
+                with open(os.path.join(target, name), "wb") as f:
+                    f.write(case.font_bytes.get(name, case.font_bytes["*"]))
 
 
 def host_card(run):
@@ -188,6 +201,11 @@ CASES = {
                     vbedump=VbeDump(1, r"VESA not supported\r\n")),
     # No fonts folder: the German fatal line, status 3, nothing written.
     "no_fonts": Case("svga_s3", False, 3, r"Pfad nicht gefunden: fonts\\\w+\.fnt\r\n", 0, [check_nothing_created]),
+    # Cells of 65535 x 16 with every bit set (each glyph covers the whole
+    # width) in the fonts of the menu's text and title, of 65535 x 65535 (four
+    # bytes) in all others: the automatic run still takes its normal time.
+    "huge_font_cells": Case("svga_s3", True, 0, r"", 85, [check_photo, check_photo_as_host], max_seconds=150,
+                            font_bytes={"HylasMK.fnt": WIDE_FONT, "Square.fnt": WIDE_FONT, "*": b"\xff" * 4}),
     # Every screen by key equals the host's shot of the same key sequence; the
     # report build also shows the stack's room and the mouse handler's work.
     "every_screen_by_key": Case("svga_s3", True, 0, r"", 0, [check_photo, check_run_report, check_photo_as_host],
@@ -257,7 +275,7 @@ def prepare(case, work, com, vbedump, fonts):
     if case.with_fonts:
         # Until the converted fonts exist, an empty folder still is a fonts folder.
         if os.path.isdir(fonts):
-            shutil.copytree(fonts, os.path.join(drive, "fonts"))
+            copy_fonts(case, fonts, os.path.join(drive, "fonts"))
         else:
             os.makedirs(os.path.join(drive, "fonts"))
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:

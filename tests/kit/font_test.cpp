@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,11 @@ void SetGlyph(std::vector<uint8_t>& font, uint8_t code, std::vector<uint8_t> row
 struct FontScreen {
     std::string dir = testing_support::ScratchDir();
 
-    FontScreen(uint16_t width, uint16_t height, bool withFontsDir = true) {
+    FontScreen(uint16_t width, uint16_t height, bool withFontsDir = true, uint16_t granularityKb = 64) {
         if (withFontsDir) fs::create_directories(fs::path(dir) / "fonts");
         vpc::Options options;
         options.dosDir = dir;
-        testing_support::FreshMachine(testing_support::TinyCard(width, height), options);
+        testing_support::FreshMachine(testing_support::TinyCard(width, height, granularityKb), options);
         SetModeNumber(0x101);
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -184,6 +185,63 @@ TEST(PrintFontText, AbsurdCellsFinishWithThePlainResult) {
     LoadFont("fonts\\tall.fnt");
     PrintFontText(0, 0, B(std::string(200, '\x01')), 3, 4);  // glyph 1 lies past the buffer: clear
     EXPECT_EQ(Picture(20, 2), "44444444444444444444\n44444444444444444444\n");
+}
+
+// The plain walk of every cell row and column, seen from the screen: a cell
+// is at most 65535 wide and high, so each screen pixel is at most one
+// (row, column) of a glyph, reached from the pen by 16-bit wrap.
+std::vector<uint8_t> PlainWalk(uint16_t width, uint16_t height, int16_t x, int16_t y, const std::string& text,
+                               int32_t ink, int32_t paper, uint16_t canvasWidth, uint16_t canvasHeight) {
+    std::vector<uint8_t> canvas(size_t(canvasWidth) * canvasHeight, 0);
+    int16_t penX = x;
+    for (unsigned char code : text) {
+        if (code == 0) break;
+        for (uint16_t py = 0; py < canvasHeight; ++py)
+            for (uint16_t px = 0; px < canvasWidth; ++px) {
+                uint16_t k = uint16_t(px - penX), r = uint16_t(py - y);
+                if (k >= width || r >= height) continue;
+                uint32_t index = uint32_t(code) * height + r;
+                uint8_t bits = index < 4096 ? FontBuffer[4 + index] : 0;
+                bool set = k % 16 < 8 && (bits & (0x80 >> (k % 16)));
+                int32_t colour = set ? ink : paper;
+                if (colour >= 0) canvas[size_t(py) * canvasWidth + px] = uint8_t(colour);
+            }
+        penX = int16_t(penX + width);
+    }
+    return canvas;
+}
+
+// Cells of every size up to 65535 x 65535 at pens where coordinates wrap, on
+// both papers, against the plain walk: random glyph bytes, a canvas of 320 x
+// 16 whose rows cross 4 KB banks.
+TEST(PrintFontText, AnyCellDrawsThePixelsOfThePlainWalk) {
+    constexpr uint16_t kWidth = 320, kHeight = 16;
+    const uint16_t sizes[] = {0, 1, 3, 7, 8, 9, 15, 16, 17, 31, 40, 255, 300, 4095, 4096, 4097,
+                              32767, 32768, 32769, 65519, 65520, 65534, 65535};
+    const int16_t pens[] = {-32768, -32767, -1000, -40, -17, -8, -1, 0, 1, 5, 15, 300, 319, 320, 32760, 32767};
+    std::mt19937 random(12);
+    auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
+    FontScreen screen(kWidth, kHeight, true, 4);
+    for (int n = 0; n < 600; ++n) {
+        uint16_t width = pick(sizes), height = pick(sizes);
+        int16_t x = pick(pens), y = n % 3 ? pick(pens) : int16_t(int(random() % 40) - 20);
+        std::string text;
+        for (size_t i = 1 + random() % 6; i > 0; --i) text += char(1 + random() % 255);
+        int32_t ink = n % 7 == 6 ? -1 : 1, paper = n % 2 ? 2 : -1;
+        std::vector<uint8_t> font(4100);
+        for (uint8_t& b : font) b = uint8_t(random() % 3 ? random() : 0);
+        font[0] = uint8_t(width), font[1] = uint8_t(width >> 8), font[2] = uint8_t(height), font[3] = uint8_t(height >> 8);
+        screen.write("t.fnt", font);
+        LoadFont("fonts\\t.fnt");
+        FillBox(0, 0, kWidth - 1, kHeight - 1, 0);
+        PrintFontText(x, y, B(text), ink, paper);
+        std::vector<uint8_t> expected = PlainWalk(width, height, x, y, text, ink, paper, kWidth, kHeight);
+        for (uint16_t py = 0; py < kHeight; ++py)
+            for (uint16_t px = 0; px < kWidth; ++px)
+                ASSERT_EQ(PixelAt(px, py), expected[size_t(py) * kWidth + px])
+                    << "cell " << width << " x " << height << " at " << x << "," << y << ", " << text.size()
+                    << " codes, paper " << paper << ", ink " << ink << ": pixel " << px << "," << py;
+    }
 }
 
 TEST(LoadFont, AnUnopenableFileEndsTheProgram) {
