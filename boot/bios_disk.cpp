@@ -1,0 +1,54 @@
+// The boot drive through INT 13h: sector runs by CHS from the BPB's geometry, retried after a reset.
+#include "boot/bios_disk.h"
+
+#include "boot/sector_device.h"
+#include "platform/dos/bios_call.h"
+
+namespace {
+
+uint8_t bootDrive;
+uint16_t perTrack = 18, headCount = 2;
+uint32_t hidden;
+
+// A floppy drive often fails the first access after the motor started or the
+// disk changed: three tries, with a reset of the controller between them.
+constexpr int kTries = 3;
+constexpr uint8_t kStatusWriteProtected = 0x03;
+
+uint16_t transfer(uint8_t function, uint32_t sector, uint8_t count, uint16_t seg) {
+    uint32_t lba = sector + hidden;
+    uint16_t cylinder = static_cast<uint16_t>(lba / perTrack / headCount);
+    uint8_t head = static_cast<uint8_t>(lba / perTrack % headCount);
+    uint8_t first = static_cast<uint8_t>(lba % perTrack + 1);
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        IntRegs r = {};
+        r.ax = static_cast<uint16_t>(function << 8 | count);
+        r.cx = static_cast<uint16_t>((cylinder & 0xFF) << 8 | (cylinder >> 2 & 0xC0) | first);
+        r.dx = static_cast<uint16_t>(head << 8 | bootDrive);
+        r.es = seg;
+        r.bx = 0;
+        IntCall(0x13, r);
+        if (!(r.flags & FLAG_CARRY)) return 0;
+        if ((r.ax >> 8) == kStatusWriteProtected) return disk::kErrorWriteProtected;
+        IntRegs reset = {};
+        reset.dx = bootDrive;
+        IntCall(0x13, reset);
+    }
+    return function == 0x03 ? disk::kErrorWriteFault : disk::kErrorReadFault;
+}
+
+}  // namespace
+
+namespace bios_disk {
+
+void setup(uint8_t drive, uint16_t sectorsPerTrack, uint16_t heads, uint32_t hiddenSectors) {
+    bootDrive = drive;
+    perTrack = sectorsPerTrack;
+    headCount = heads;
+    hidden = hiddenSectors;
+}
+
+uint16_t read(uint32_t sector, uint8_t count, uint16_t seg) { return transfer(0x02, sector, count, seg); }
+uint16_t write(uint32_t sector, uint8_t count, uint16_t seg) { return transfer(0x03, sector, count, seg); }
+
+}  // namespace bios_disk

@@ -1,0 +1,62 @@
+// A .COM program from the boot disk, run at its own segment behind a PSP.
+#include "boot/com_program.h"
+
+#include "boot/fat12.h"
+#include "platform/pc.h"
+
+extern "C" uint8_t RunCom(uint16_t segment);
+
+namespace {
+
+constexpr uint16_t kLoadOffset = 0x100;
+constexpr uint16_t kMaxComSize = 0xFF00 - 0x200;  // room for the stack and its zero word
+constexpr uint16_t kBadFormat = 11;
+
+uint8_t chunk[512];
+
+uint16_t load(const char* name) {
+    uint16_t file;
+    if (uint16_t error = fat::open(name, 0, file)) return error;
+    uint16_t at = kLoadOffset, error = 0;
+    for (;;) {
+        uint16_t done = 0;
+        error = fat::read(file, chunk, sizeof chunk, done);
+        if (error || done == 0) break;
+        if (at - kLoadOffset + done > kMaxComSize) {
+            error = kBadFormat;
+            break;
+        }
+        pc::farWrite(kProgramSegment, at, chunk, done);
+        at = static_cast<uint16_t>(at + done);
+    }
+    fat::close(file);
+    return error;
+}
+
+// What a .COM finds in its PSP: INT 20h at 0, the segment after its 64 KB
+// at 2, no environment and an empty command tail.
+void buildPsp() {
+    pc::farFill(kProgramSegment, 0, 0, kLoadOffset);
+    const uint8_t int20[] = {0xCD, 0x20};
+    pc::farWrite(kProgramSegment, 0, int20, sizeof int20);
+    uint16_t top = kProgramSegment + 0x1000;
+    pc::farWrite(kProgramSegment, 2, &top, sizeof top);
+    const uint8_t tail[] = {0, '\r'};
+    pc::farWrite(kProgramSegment, 0x80, tail, sizeof tail);
+    // A RET from the program's start pops this zero: PSP:0, INT 20h.
+    const uint16_t zero = 0;
+    pc::farWrite(kProgramSegment, 0xFFFE, &zero, sizeof zero);
+}
+
+}  // namespace
+
+uint16_t RunComProgram(const char* name, uint8_t& status) {
+    pc::farFill(kProgramSegment, 0, 0, 0xFFFF);
+    if (uint16_t error = load(name)) return error;
+    buildPsp();
+    uint16_t saved[3 * 2];  // INT 22h-24h, which a program may point into itself
+    pc::farRead(0, 0x22 * 4, saved, sizeof saved);
+    status = RunCom(kProgramSegment);
+    pc::farWrite(0, 0x22 * 4, saved, sizeof saved);
+    return 0;
+}
