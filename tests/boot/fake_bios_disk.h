@@ -1,0 +1,20 @@
+// The boot disk on the host: an image in memory behind the loader's INT 13h layer,
+// and the conventional memory the track cache lives in.
+#pragma once
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace fake_disk {
+
+struct Disk {
+    std::vector<uint8_t> image;
+    bool writeProtected = false;
+    std::set<uint32_t> badSectors;  // fail every read or write that touches them
+    unsigned reads = 0, writes = 0;  // INT 13h calls
+};
+
+// The disk the next bios_disk calls reach; its geometry is 18 sectors a track.
+void attach(Disk& disk);
+
+}  // namespace fake_disk

@@ -1,0 +1,470 @@
+// The loader's FAT12 files and track cache against floppy images made by mtools: every case
+// runs with a cache that holds the whole disk's working set and with one that must evict.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "boot/bios_disk.h"
+#include "boot/disk_cache.h"
+#include "boot/fat12.h"
+#include "boot/sector_device.h"
+#include "tests/boot/fake_bios_disk.h"
+
+namespace fs = std::filesystem;
+using Data = std::vector<uint8_t>;
+
+uint32_t fat::Timestamp() { return uint32_t(46 << 9 | 12 << 5 | 24) << 16 | (18 << 11 | 30 << 5); }
+
+namespace {
+
+constexpr uint16_t kCacheSegment = 0x1000;
+constexpr uint16_t kTrackParagraphs = 18 * 512 / 16;
+
+Data pattern(size_t n, unsigned seed) {
+    Data d(n);
+    uint32_t x = seed * 2654435761u + 1;
+    for (uint8_t& b : d) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 16);
+    }
+    return d;
+}
+
+Data fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void putFile(const fs::path& p, const Data& d) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(d.data()), std::streamsize(d.size()));
+}
+
+// One image, its disk behind the loader's code, and mtools' view of it.
+class Floppy {
+public:
+    Floppy(const std::string& name, uint16_t cacheTracks) : tracks(cacheTracks) {
+        dir = fs::path(::testing::TempDir()) / ("pxboot-fat12-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        image = dir / "disk.img";
+    }
+    ~Floppy() {
+        if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+    }
+
+    // Runs shell commands with IMG set to the image; they make it with mtools.
+    void make(const std::string& script) {
+        std::string command = "cd '" + dir.string() + "' && export IMG=disk.img MTOOLS_SKIP_CHECK=1 && " +
+                              "mformat -C -f 1440 -i disk.img :: && " + script;
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // A file of n bytes in the test folder, for make's scripts.
+    Data source(const std::string& name, size_t n, unsigned seed) {
+        Data d = pattern(n, seed);
+        putFile(dir / name, d);
+        return d;
+    }
+
+    void mount() {
+        disk.image = fileBytes(image);
+        ASSERT_EQ(disk.image.size(), 1474560u);
+        before = disk.image;
+        fake_disk::attach(disk);
+        fat::Geometry g;
+        ASSERT_EQ(fat::readBpb(disk.image.data(), g), 0);
+        bios_disk::setup(0, g.sectorsPerTrack, g.heads, g.hiddenSectors);
+        // Tracks that would cross a 64 KB boundary are skipped: a few less than asked for.
+        ASSERT_GE(disk::setupCache(g.sectorsPerTrack, kCacheSegment, kCacheSegment + tracks * kTrackParagraphs),
+                  tracks - tracks / 7);
+        ASSERT_EQ(fat::mount(disk.image.data(), g), 0);
+        geometry = g;
+    }
+
+    // What the disk holds after a run: both FAT copies equal, fsck.fat content.
+    void checkDisk() {
+        putFile(image, disk.image);
+        size_t fatBytes = size_t(geometry.sectorsPerFat) * 512, first = size_t(geometry.reservedSectors) * 512;
+        EXPECT_TRUE(std::equal(disk.image.begin() + first, disk.image.begin() + first + fatBytes,
+                               disk.image.begin() + first + fatBytes))
+            << "the two FAT copies differ";
+        std::string command = "fsck.fat -n '" + image.string() + "' > '" + (dir / "fsck.txt").string() + "' 2>&1";
+        int status = std::system(command.c_str());
+        Data report = fileBytes(dir / "fsck.txt");
+        EXPECT_EQ(status, 0) << std::string(report.begin(), report.end());
+    }
+
+    // A file as mcopy takes it off the image (empty with ok false when it cannot).
+    Data mcopy(const std::string& name, bool& ok) {
+        putFile(image, disk.image);
+        fs::remove(dir / "out.bin");
+        std::string command = "cd '" + dir.string() + "' && MTOOLS_SKIP_CHECK=1 mcopy -n -i disk.img '::" + name +
+                              "' out.bin 2>/dev/null";
+        ok = std::system(command.c_str()) == 0;
+        return ok ? fileBytes(dir / "out.bin") : Data{};
+    }
+    Data mcopy(const std::string& name) {
+        bool ok;
+        Data d = mcopy(name, ok);
+        EXPECT_TRUE(ok) << "mcopy cannot read " << name;
+        return d;
+    }
+
+    fake_disk::Disk disk;
+    Data before;  // the image as mounted
+    fat::Geometry geometry{};
+    fs::path dir, image;
+    uint16_t tracks;
+};
+
+// The DOS way of writing a file: create, writes of chunk bytes, close.
+uint16_t writeFile(const char* path, const Data& d, size_t chunk, uint32_t& written) {
+    uint16_t file;
+    written = 0;
+    if (uint16_t error = fat::create(path, 0, file)) return error;
+    for (size_t at = 0; at < d.size(); at += chunk) {
+        uint16_t len = static_cast<uint16_t>(std::min(chunk, d.size() - at)), done = 0;
+        if (uint16_t error = fat::write(file, d.data() + at, len, done)) {
+            fat::close(file);
+            return error;
+        }
+        written += done;
+        if (done < len) break;
+    }
+    return fat::close(file);
+}
+
+uint16_t readFile(const char* path, Data& out, size_t chunk = 512) {
+    uint16_t file;
+    out.clear();
+    if (uint16_t error = fat::open(path, 0, file)) return error;
+    std::vector<uint8_t> buffer(chunk);
+    for (;;) {
+        uint16_t done = 0;
+        if (uint16_t error = fat::read(file, buffer.data(), static_cast<uint16_t>(chunk), done)) {
+            fat::close(file);
+            return error;
+        }
+        out.insert(out.end(), buffer.begin(), buffer.begin() + done);
+        if (done < chunk) break;
+    }
+    return fat::close(file);
+}
+
+struct ImageCase {
+    const char* name;
+    std::function<void(Floppy&)> make;  // with mtools
+    std::function<void(Floppy&)> run;   // the loader's calls, then what mtools sees
+};
+
+const ImageCase kCases[] = {
+    {"empty_disk",
+     [](Floppy& f) { f.make("true"); },
+     [](Floppy& f) {
+         uint32_t free = fat::freeBytes(), written;
+         Data capture = pattern(44630, 1);
+         // As VBEDUMP writes its capture, then reads it back twice in its own pieces
+         // while it writes the report.
+         ASSERT_EQ(writeFile("vbedump.bin", capture, 258, written), 0);
+         EXPECT_EQ(written, capture.size());
+         uint16_t report, in, done;
+         ASSERT_EQ(fat::create("VBEINFO.TXT", 0, report), 0);
+         Data text = pattern(2 * 171 * 40, 27), back;
+         size_t textAt = 0;
+         for (int pass = 0; pass < 2; ++pass) {
+             ASSERT_EQ(fat::open("VBEDUMP.BIN", 0, in), 0);
+             back.clear();
+             for (uint16_t piece = 512; piece; piece = piece == 2 ? 256 : 2) {
+                 uint8_t buffer[512];
+                 ASSERT_EQ(fat::read(in, buffer, piece, done), 0);
+                 back.insert(back.end(), buffer, buffer + done);
+                 if (done < piece) break;
+                 if (piece != 2) continue;
+                 ASSERT_EQ(fat::write(report, text.data() + textAt, 40, done), 0);
+                 textAt += 40;
+             }
+             ASSERT_EQ(fat::close(in), 0);
+             EXPECT_EQ(back, capture);
+         }
+         ASSERT_EQ(fat::close(report), 0);
+         EXPECT_EQ(fat::freeBytes(), free - (88 + 27) * 512);
+         EXPECT_EQ(writeFile("EMPTY.TXT", {}, 1, written), 0);
+         uint32_t size = 1;
+         EXPECT_TRUE(fat::fileSize("empty.txt", size));
+         EXPECT_EQ(size, 0u);
+         f.checkDisk();
+         EXPECT_EQ(f.mcopy("VBEDUMP.BIN"), capture);
+         EXPECT_EQ(f.mcopy("EMPTY.TXT"), Data{});
+         EXPECT_EQ(f.mcopy("VBEINFO.TXT"), text);
+     }},
+    {"our_layout_with_reserved_loader_sectors",
+     [](Floppy& f) {
+         f.make("rm disk.img && mkfs.fat -C -F 12 -f 2 -r 224 -s 1 -R 40 -g 2/18 -M 0xF0 -a disk.img 1440 >/dev/null");
+     },
+     [](Floppy& f) {
+         EXPECT_EQ(f.geometry.reservedSectors, 40);
+         uint32_t written;
+         Data photo = pattern(308278, 2);
+         ASSERT_EQ(writeFile("SCHIRM.BMP", photo, 4096, written), 0);
+         f.checkDisk();
+         EXPECT_EQ(f.mcopy("SCHIRM.BMP"), photo);
+     }},
+    {"full_disk",
+     [](Floppy& f) {
+         f.source("one.txt", 10, 3);
+         // All but one cluster taken.
+         f.make("free=$(mdir -i $IMG :: | tr -d ' ' | sed -n 's/bytesfree//p') && "
+                "head -c $((free - 512)) /dev/zero > fill.bin && mcopy -i $IMG fill.bin one.txt ::");
+     },
+     [](Floppy& f) {
+         EXPECT_EQ(fat::freeBytes(), 0u);
+         uint32_t written;
+         Data d = pattern(2000, 4);
+         ASSERT_EQ(writeFile("BIG.BIN", d, 700, written), 0) << "a full disk is a short count, not an error";
+         EXPECT_EQ(written, 0u);
+         ASSERT_EQ(fat::remove("ONE.TXT"), 0);
+         ASSERT_EQ(writeFile("BIG.BIN", d, 700, written), 0);
+         EXPECT_EQ(written, 512u);
+         uint32_t size;
+         EXPECT_TRUE(fat::fileSize("BIG.BIN", size));
+         EXPECT_EQ(size, 512u);
+         f.checkDisk();
+         EXPECT_EQ(f.mcopy("BIG.BIN"), Data(d.begin(), d.begin() + 512));
+     }},
+    {"full_root_directory",
+     [](Floppy& f) { f.make("for i in $(seq 1 224); do : > f$i.txt; done && mcopy -i $IMG f*.txt ::"); },
+     [](Floppy& f) {
+         uint32_t written;
+         EXPECT_EQ(writeFile("ONE_MORE.TXT", {1, 2, 3}, 3, written), fat::kAccessDenied);
+         ASSERT_EQ(fat::remove("f17.txt"), 0);
+         EXPECT_EQ(writeFile("ONE_MORE.TXT", {1, 2, 3}, 3, written), 0);
+         f.checkDisk();
+         EXPECT_EQ(f.mcopy("ONE_MORE.TXT"), (Data{1, 2, 3}));
+     }},
+    {"fragmented_file",
+     [](Floppy& f) {
+         f.source("a.bin", 3 * 512, 5);
+         f.source("b.bin", 5 * 512, 6);
+         f.source("c.bin", 2 * 512, 7);
+         f.source("e.bin", 8 * 512 + 100, 8);
+         // E fills the five clusters B left and goes on behind C.
+         f.make("mcopy -i $IMG a.bin b.bin c.bin :: && mdel -i $IMG ::b.bin && mcopy -i $IMG e.bin ::");
+     },
+     [](Floppy& f) {
+         Data e = fileBytes(f.dir / "e.bin"), back;
+         ASSERT_EQ(readFile("E.BIN", back, 333), 0);
+         EXPECT_EQ(back, e);
+         ASSERT_EQ(fat::remove("A.BIN"), 0);
+         ASSERT_EQ(fat::remove("C.BIN"), 0);
+         // Into the holes of A and C, then after E.
+         uint32_t written;
+         Data g = pattern(12 * 512 - 7, 9);
+         ASSERT_EQ(writeFile("G.BIN", g, 1000, written), 0);
+         ASSERT_EQ(readFile("G.BIN", back, 700), 0);
+         EXPECT_EQ(back, g);
+         f.checkDisk();
+         EXPECT_EQ(f.mcopy("G.BIN"), g);
+         EXPECT_EQ(f.mcopy("E.BIN"), e);
+     }},
+    {"file_cut",
+     [](Floppy& f) {
+         f.source("long.bin", 5000, 10);
+         f.source("old.bmp", 3000, 11);
+         f.make("mcopy -i $IMG long.bin old.bmp ::");
+     },
+     [](Floppy& f) {
+         Data original = fileBytes(f.dir / "long.bin");
+         uint32_t free = fat::freeBytes();
+         uint16_t file, done;
+         ASSERT_EQ(fat::open("long.bin", 2, file), 0);
+         uint8_t buffer[1300];
+         ASSERT_EQ(fat::read(file, buffer, sizeof buffer, done), 0);
+         ASSERT_EQ(done, sizeof buffer);
+         // Overwrites in place, then ends the file there: CX = 0 in DOS.
+         const uint8_t patch[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+         ASSERT_EQ(fat::write(file, patch, sizeof patch, done), 0);
+         ASSERT_EQ(fat::write(file, patch, 0, done), 0);
+         ASSERT_EQ(fat::close(file), 0);
+         EXPECT_EQ(fat::freeBytes(), free + (10 - 3) * 512);
+         Data expected(original.begin(), original.begin() + 1300);
+         expected.insert(expected.end(), patch, patch + 4);
+         // A create over an existing file cuts it to nothing.
+         uint32_t written;
+         ASSERT_EQ(writeFile("OLD.BMP", {}, 1, written), 0);
+         EXPECT_EQ(fat::freeBytes(), free + (10 - 3 + 6) * 512);
+         f.checkDisk();
+         EXPECT_EQ(f.mcopy("LONG.BIN"), expected);
+         EXPECT_EQ(f.mcopy("OLD.BMP"), Data{});
+     }},
+    {"straddling_fat_entries",
+     [](Floppy& f) {
+         // Clusters 2-340, then 341-344: entry 341 is bytes 511-512 of the FAT.
+         f.source("fill.bin", 339 * 512, 12);
+         f.source("strad.bin", 4 * 512, 13);
+         f.make("mcopy -i $IMG fill.bin :: && mcopy -i $IMG strad.bin ::");
+     },
+     [](Floppy& f) {
+         Data back;
+         ASSERT_EQ(readFile("STRAD.BIN", back), 0);
+         EXPECT_EQ(back, fileBytes(f.dir / "strad.bin"));
+         ASSERT_EQ(fat::remove("STRAD.BIN"), 0);
+         // 345 clusters from 341 on: across entry 682 at bytes 1023-1024 too.
+         uint32_t written;
+         Data d = pattern(345 * 512, 14);
+         ASSERT_EQ(writeFile("ACROSS.BIN", d, 8192, written), 0);
+         f.checkDisk();
+         EXPECT_EQ(f.mcopy("ACROSS.BIN"), d);
+         bool ok;
+         f.mcopy("STRAD.BIN", ok);
+         EXPECT_FALSE(ok);
+     }},
+    {"subdirectory",
+     [](Floppy& f) {
+         f.source("Child.fnt", 4100, 15);
+         f.source("lcd8x8.fnt", 2052, 16);
+         f.make("mmd -i $IMG ::fonts && mcopy -i $IMG Child.fnt lcd8x8.fnt ::fonts");
+     },
+     [](Floppy& f) {
+         Data child = fileBytes(f.dir / "Child.fnt"), back;
+         for (const char* path : {"fonts\\child.fnt", "FONTS/CHILD.FNT", "\\Fonts\\.\\Child.Fnt", "A:\\fonts\\child.fnt"}) {
+             ASSERT_EQ(readFile(path, back), 0) << path;
+             EXPECT_EQ(back, child) << path;
+         }
+         uint16_t file;
+         EXPECT_EQ(fat::open("fonts\\none.fnt", 0, file), fat::kFileNotFound);
+         EXPECT_EQ(fat::open("nodir\\child.fnt", 0, file), fat::kPathNotFound);
+         EXPECT_EQ(fat::open("fonts\\child.fnt\\x", 0, file), fat::kPathNotFound);
+         EXPECT_EQ(fat::open("fonts", 0, file), fat::kAccessDenied);
+         // 20 more entries: the directory grows by a cluster.
+         uint32_t written;
+         for (int i = 0; i < 20; ++i) {
+             std::string name = "fonts\\new" + std::to_string(i) + ".txt";
+             ASSERT_EQ(writeFile(name.c_str(), pattern(10 + i, unsigned(i)), 64, written), 0) << name;
+         }
+         // The photo's way onto the disk: a temporary name, then renamed into place.
+         ASSERT_EQ(writeFile("fonts\\SCHIRM.$$$", pattern(600, 20), 512, written), 0);
+         EXPECT_EQ(fat::rename("fonts\\schirm.$$$", "fonts\\lcd8x8.fnt"), fat::kAccessDenied);
+         ASSERT_EQ(fat::remove("fonts\\lcd8x8.fnt"), 0);
+         ASSERT_EQ(fat::rename("fonts\\schirm.$$$", "fonts\\lcd8x8.fnt"), 0);
+         ASSERT_EQ(fat::rename("fonts\\new3.txt", "moved.txt"), 0);
+         // Deleting the mixed-case name takes its long-name entry along.
+         ASSERT_EQ(fat::remove("fonts\\CHILD.FNT"), 0);
+         EXPECT_EQ(fat::remove("fonts\\CHILD.FNT"), fat::kFileNotFound);
+         f.checkDisk();
+         EXPECT_EQ(f.mcopy("fonts/NEW19.TXT"), pattern(29, 19));
+         EXPECT_EQ(f.mcopy("fonts/lcd8x8.fnt"), pattern(600, 20));
+         EXPECT_EQ(f.mcopy("MOVED.TXT"), pattern(13, 3));
+         bool ok;
+         f.mcopy("fonts/new3.txt", ok);
+         EXPECT_FALSE(ok);
+         f.mcopy("fonts/Child.fnt", ok);
+         EXPECT_FALSE(ok);
+     }},
+    {"open_files_run_out",
+     [](Floppy& f) {
+         f.source("one.txt", 10, 21);
+         f.make("mcopy -i $IMG one.txt ::");
+     },
+     [](Floppy& f) {
+         uint16_t files[fat::kMaxOpenFiles], extra;
+         for (uint16_t& file : files) ASSERT_EQ(fat::open("ONE.TXT", 0, file), 0);
+         EXPECT_EQ(fat::open("ONE.TXT", 0, extra), fat::kTooManyOpenFiles);
+         EXPECT_EQ(fat::create("TWO.TXT", 0, extra), fat::kTooManyOpenFiles);
+         EXPECT_EQ(fat::remove("ONE.TXT"), fat::kAccessDenied) << "an open file stays";
+         for (uint16_t file : files) EXPECT_EQ(fat::close(file), 0);
+         EXPECT_EQ(fat::close(files[0]), fat::kInvalidHandle);
+         f.checkDisk();
+         EXPECT_EQ(f.disk.image, f.before);
+     }},
+    {"write_protected",
+     [](Floppy& f) {
+         f.source("old.txt", 3000, 22);
+         f.make("mcopy -i $IMG old.txt ::");
+     },
+     [](Floppy& f) {
+         f.disk.writeProtected = true;
+         uint32_t free = fat::freeBytes(), written;
+         Data back;
+         ASSERT_EQ(readFile("OLD.TXT", back), 0);
+         EXPECT_EQ(back, fileBytes(f.dir / "old.txt"));
+         EXPECT_EQ(writeFile("NEW.TXT", pattern(100, 23), 100, written), fat::kAccessDenied);
+         EXPECT_EQ(writeFile("OLD.TXT", pattern(100, 23), 100, written), fat::kAccessDenied);
+         uint16_t file, done;
+         ASSERT_EQ(fat::open("OLD.TXT", 2, file), 0);
+         uint8_t byte = 1;
+         EXPECT_EQ(fat::write(file, &byte, 1, done), fat::kAccessDenied);
+         EXPECT_EQ(done, 0);
+         EXPECT_EQ(fat::write(file, &byte, 1, done), fat::kAccessDenied) << "no more writes after a failed one";
+         fat::close(file);
+         EXPECT_EQ(fat::remove("OLD.TXT"), fat::kAccessDenied);
+         EXPECT_EQ(fat::rename("OLD.TXT", "NEW.TXT"), fat::kAccessDenied);
+         EXPECT_EQ(fat::freeBytes(), free) << "the FAT in memory is the one on the disk";
+         ASSERT_EQ(readFile("OLD.TXT", back), 0);
+         EXPECT_EQ(back, fileBytes(f.dir / "old.txt"));
+         EXPECT_EQ(f.disk.image, f.before);
+         f.checkDisk();
+     }},
+    {"bad_sectors",
+     [](Floppy& f) {
+         f.source("old.txt", 3000, 24);
+         f.make("mcopy -i $IMG old.txt ::");
+     },
+     [](Floppy& f) {
+         // OLD.TXT's third sector (cluster 4), and the first free one after it.
+         uint32_t data = f.geometry.dataStart;
+         f.disk.badSectors = {data + 2, data + 6};
+         Data back;
+         EXPECT_EQ(readFile("OLD.TXT", back), disk::kErrorReadFault);
+         uint32_t written;
+         EXPECT_EQ(writeFile("NEW.TXT", pattern(600, 25), 600, written), disk::kErrorWriteFault);
+         f.disk.badSectors.clear();
+         ASSERT_EQ(readFile("OLD.TXT", back), 0);
+         EXPECT_EQ(back, fileBytes(f.dir / "old.txt"));
+         f.checkDisk();
+     }},
+};
+
+class Fat12Image : public ::testing::TestWithParam<std::tuple<size_t, uint16_t>> {};
+
+TEST_P(Fat12Image, Case) {
+    const ImageCase& c = kCases[std::get<0>(GetParam())];
+    Floppy floppy(std::string(c.name) + "-" + std::to_string(std::get<1>(GetParam())), std::get<1>(GetParam()));
+    ASSERT_NO_FATAL_FAILURE(c.make(floppy));
+    ASSERT_NO_FATAL_FAILURE(floppy.mount());
+    c.run(floppy);
+}
+
+// 2 tracks make every case evict and write back; 40 hold all it touches.
+INSTANTIATE_TEST_SUITE_P(Cases, Fat12Image,
+                         ::testing::Combine(::testing::Range(size_t(0), std::size(kCases)), ::testing::Values(2, 40)),
+                         [](const auto& info) {
+                             return std::string(kCases[std::get<0>(info.param)].name) + "_cache" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// Pixmora reads its fonts again for every styled text: the second time costs no disk access.
+TEST(TrackCache, ReadsAgainFromMemory) {
+    Floppy f("cache", 40);
+    Data font = f.source("child.fnt", 4100, 26);
+    ASSERT_NO_FATAL_FAILURE(f.make("mmd -i $IMG ::fonts && mcopy -i $IMG child.fnt ::fonts"));
+    ASSERT_NO_FATAL_FAILURE(f.mount());
+    Data back;
+    ASSERT_EQ(readFile("fonts\\child.fnt", back), 0);
+    unsigned reads = f.disk.reads;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(readFile("fonts\\child.fnt", back), 0);
+        EXPECT_EQ(back, font);
+    }
+    EXPECT_EQ(f.disk.reads, reads);
+    EXPECT_EQ(f.disk.writes, 0u);
+}
+
+}  // namespace
