@@ -5,11 +5,11 @@
 #include "vbedump/capture_layout.h"
 #include "vbedump/report_line.h"
 
+using capture::kAnswered;
 using capture::Word;
 
 namespace {
 
-constexpr uint16_t kAnswered = 0x004F;
 constexpr uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 constexpr uint16_t kDescriptors = 54;  // four 18-byte blocks; the first is the preferred timing
 constexpr uint8_t kNameTag = 0xFC;

@@ -15,7 +15,6 @@ using namespace capture;
 
 namespace {
 
-constexpr uint16_t kAnswered = 0x004F;
 constexpr uint16_t kWindowSegment = 0xA000;
 constexpr uint32_t kWindowMost = 0x10000;
 constexpr uint8_t kEsc = 0x1B;

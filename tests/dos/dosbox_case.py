@@ -23,6 +23,7 @@ class VbeDump:
     """VBEDUMP.COM, run before PIXMORA.COM in the same session: its status and summary line."""
     status: int
     output: str  # a regular expression the whole of VBEOUT.TXT must match
+    options: str = ""  # its command line
 
 
 @dataclass
@@ -46,6 +47,8 @@ class Case:
     # Font files replaced by these contents, by name ("*" for all others), on
     # DOS and for the host alike.
     font_bytes: dict = None
+    pixmora: bool = True  # False: only VBEDUMP.COM runs
+    cycles: str = "max"  # DOSBox's cycles setting
 
 
 @dataclass
@@ -158,6 +161,40 @@ def check_capture_and_report(run):
     return "; ".join(problems) or None
 
 
+def verdicts(text):
+    """VBETEST.TXT as `cut -d'|' -f1` leaves it."""
+    return "".join(line.split("|")[0].rstrip() + "\n" for line in text.split("\r\n")[:-1])
+
+
+def check_mode_test(run):
+    """VBEDUMP /TEST /EDID: every mode passes with the host's verdicts for the committed capture; the capture is
+    the committed one with the trailing block, and VBEINFO.TXT is the host's report of it, verdicts included."""
+    test, capture, report = (find_file(run.drive, n) for n in ("VBETEST.TXT", "VBEDUMP.BIN", "VBEINFO.TXT"))
+    if not (test and capture and report):
+        return "VBEDUMP /TEST left no VBETEST.TXT, VBEDUMP.BIN or VBEINFO.TXT"
+    text = open(test, "rb").read().decode("cp437")
+    print(text.replace("\r\n", "\n"), end="")
+    problems = []
+    name = CAPTURE_NAMES[run.case.machine]
+    host = subprocess.run([run.pixmora, "--test-modes", "--card", name], capture_output=True, timeout=60)
+    if host.returncode != 0 or verdicts(host.stdout.decode("cp437")) != verdicts(text):
+        with open(os.path.join(run.work, "host-VBETEST.TXT"), "wb") as f:
+            f.write(host.stdout)
+        problems.append(f"VBETEST.TXT's verdicts differ from pixmora --test-modes --card {name} (host-VBETEST.TXT)")
+    if not re.search(r"modes: \d+ passed, 0 failed, 0 skipped\r\n", text) or "Warnings\r\n  none\r\n" not in text:
+        problems.append("not every mode passed")
+    committed = open(os.path.join(CARDS, f"dosbox_{run.case.machine}.bin"), "rb").read()
+    bin_ = open(capture, "rb").read()
+    if not bin_.startswith(committed) or bin_[len(committed):len(committed) + 10] != b"\xff\xffVBETAIL\0":
+        problems.append("VBEDUMP.BIN is not the committed capture followed by the trailing block")
+    shown = subprocess.run([run.pixmora, "--report", "--card", capture], capture_output=True, timeout=60)
+    if shown.returncode != 0 or shown.stdout != open(report, "rb").read():
+        problems.append("VBEINFO.TXT differs from pixmora --report of VBEDUMP.BIN")
+    elif b"\r\nMode test (VBEDUMP /TEST)\r\n" not in shown.stdout:
+        problems.append("the report of VBEDUMP.BIN shows no verdicts")
+    return "; ".join(problems) or None
+
+
 def check_no_vbedump_files(run):
     """Without VBE, VBEDUMP.COM writes no files."""
     left = [name for name in ("VBEDUMP.BIN", "VBEINFO.TXT") if find_file(run.drive, name)]
@@ -220,6 +257,16 @@ CASES = {
                                     keys=["g", "F11", "ctrl+Up", "Escape"], max_seconds=40),
     "enhanced_keys_about": Case("svga_s3", True, 0, r"", 0, keys=["a", "F12", "ctrl+Down", "Escape"],
                                 max_seconds=40),
+    # VBEDUMP /TEST /EDID alone: every mode set, checked, timed and shown for its
+    # second; DOSBox has no DDC. Fixed cycles keep the figures in emulated time.
+    "mode_test_svga_s3": Case("svga_s3", False, 0, r"", 42, [check_mode_test], pixmora=False,
+                              cycles="fixed 20000", vbedump=VbeDump(0, re.escape(
+                                  "VBE 2.0, 2048 KB, 42 modes, 640x480x8: 101h\r\n"
+                                  "Mode test: 42 passed, 0 failed, 0 skipped\r\nEDID: no DDC\r\n"), "/TEST /EDID")),
+    "mode_test_vesa_oldvbe": Case("vesa_oldvbe", False, 0, r"", 19, [check_mode_test], pixmora=False,
+                                  cycles="fixed 20000", vbedump=VbeDump(0, re.escape(
+                                      "VBE 1.2, 2048 KB, 19 modes, 640x480x8: 101h\r\n"
+                                      "Mode test: 19 passed, 0 failed, 0 skipped\r\n"), "/test")),
 }
 
 # Longest run allowed before DOSBox is killed: the automatic run takes about 95 s.
@@ -234,8 +281,10 @@ def run_lines(program, output, status):
 def run_bat(case):
     lines = ["@echo off"]
     if case.vbedump:
-        lines += run_lines("VBEDUMP", "VBEOUT.TXT", "VBESTAT.TXT")
-    return "\r\n".join(lines + run_lines("PIXMORA", "OUT.TXT", "STATUS.TXT") + [""])
+        lines += run_lines(" ".join(filter(None, ["VBEDUMP", case.vbedump.options])), "VBEOUT.TXT", "VBESTAT.TXT")
+    if case.pixmora:
+        lines += run_lines("PIXMORA", "OUT.TXT", "STATUS.TXT")
+    return "\r\n".join(lines + [""])
 
 
 def find_file(work, name):
@@ -245,7 +294,7 @@ def find_file(work, name):
     return None
 
 
-def dosbox_conf(machine, drive, captures):
+def dosbox_conf(machine, cycles, drive, captures):
     return f"""[sdl]
 output=surface
 [dosbox]
@@ -253,7 +302,7 @@ machine={machine}
 captures={captures}
 [cpu]
 core=normal
-cycles=max
+cycles={cycles}
 [mixer]
 nosound=true
 [autoexec]
@@ -281,7 +330,7 @@ def prepare(case, work, com, vbedump, fonts):
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
         f.write(run_bat(case))
     with open(os.path.join(work, "run.conf"), "w") as f:
-        f.write(dosbox_conf(case.machine, drive, os.path.join(work, "captures")))
+        f.write(dosbox_conf(case.machine, case.cycles, drive, os.path.join(work, "captures")))
     return drive
 
 
@@ -461,7 +510,8 @@ def main():
     problems = [step_problem] if step_problem else []
     if case.vbedump:
         problems += ended_as(drive, "VBESTAT.TXT", "VBEOUT.TXT", case.vbedump.status, case.vbedump.output, "VBEDUMP")
-    problems += ended_as(drive, "STATUS.TXT", "OUT.TXT", case.status, case.output, "PIXMORA")
+    if case.pixmora:
+        problems += ended_as(drive, "STATUS.TXT", "OUT.TXT", case.status, case.output, "PIXMORA")
     if seconds < case.min_seconds:
         problems.append(f"ended after {seconds:.1f} s, the program's waits take at least {case.min_seconds} s")
     if case.max_seconds and seconds > case.max_seconds:
