@@ -249,7 +249,9 @@ void SayTests(const Choices& choices) {
         line.put("not read");
     } else {
         EdidFacts f = DecodeEdid(trailer.edid);
-        if (!f.usable) {
+        if (!f.header) {
+            line.put("no EDID header");
+        } else if (f.sum != 0) {
             line.put("checksum wrong");
         } else {
             line.put(Bytes(f.maker, 3));
