@@ -7,7 +7,11 @@
 //   memory 4096          video memory in KB, a multiple of 64 (default 4096)
 //   oem Some Card        OEM string, at most 31 characters
 //   mode 101 640 480 8 model=4 attributes=1B granularity=64 window=64 pitch=640
-// (granularity and window 1 to 64 KB; a left-out field is derived)
+//   mode 103 800 600 8 set=no banks=64 winA=w winB=r
+//   monitor PXM 1701 1024 768 Pixmora 17
+// (granularity and window 1 to 64 KB; a left-out field is derived; set,
+// banks, winA and winB say where the hardware differs from the block;
+// monitor gives the card an EDID with that preferred size)
 // A mode line gives the mode number (hex), width, height and bits per pixel,
 // then optional fields; mode numbers and attributes are hexadecimal, all
 // else decimal. Modes ascend without repeats and must fit the memory.
@@ -17,6 +21,7 @@
 // 256-byte ModeInfoBlock: 512 + 258 k bytes; then optionally the trailing
 // block of VBEDUMP /TEST and /EDID (vbedump/capture_trailer.h), whose EDID the
 // card then gives through 4F15h.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -62,12 +67,62 @@ bool parseNumber(const std::string& text, int base, uint32_t max, uint32_t& valu
     return true;
 }
 
+// Where a mode's hardware differs from its ModeInfoBlock.
+struct ModeTruth {
+    uint16_t number;
+    bool settable = true;
+    uint16_t bankStepKb = 0;  // 0: the block's granularity
+    int winA = -1, winB = -1;  // window attributes; -1: as derived
+};
+
 struct TextProfile {
     uint16_t version = 0x0200;
     uint32_t memoryKb = 4096;
     std::string oem = "Pixmora Virtual SVGA";
     std::vector<ModeRow> rows;
+    std::vector<ModeTruth> truths;
+    std::vector<uint8_t> edid;
 };
+
+// "rw", "r", "w" or "-": a window's attributes (exists, readable, writable).
+bool parseWindow(const std::string& text, int& attributes) {
+    if (text == "rw") attributes = 0x07;
+    else if (text == "r") attributes = 0x03;
+    else if (text == "w") attributes = 0x05;
+    else if (text == "-") attributes = 0x00;
+    else return false;
+    return true;
+}
+
+void applyTruths(const std::vector<ModeTruth>& truths, Card& card) {
+    for (const ModeTruth& truth : truths) {
+        for (CardMode& mode : card.modes) {
+            if (mode.number != truth.number) continue;
+            mode.settable = truth.settable;
+            mode.realGranularityKb = truth.bankStepKb;
+            if (truth.winA >= 0) mode.info[vbe::kWinAAttributes] = static_cast<uint8_t>(truth.winA);
+            if (truth.winB >= 0) mode.info[vbe::kWinBAttributes] = static_cast<uint8_t>(truth.winB);
+            if (truth.winB > 0) put16(&mode.info[vbe::kWinBSegment], 0xA000);
+        }
+    }
+}
+
+// monitor MAKER PRODUCT WIDTH HEIGHT [NAME]: three capital letters, the
+// product code in hexadecimal, the preferred size, up to 13 characters of name.
+std::vector<uint8_t> parseMonitor(std::istringstream& words, const std::string& where) {
+    std::string maker, product, width, height, name;
+    words >> maker >> product >> width >> height;
+    std::getline(words >> std::ws, name);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    uint32_t p = 0, w = 0, h = 0;
+    bool letters = maker.size() == 3 && std::all_of(maker.begin(), maker.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (!letters || !parseNumber(product, 16, 0xFFFF, p) || !parseNumber(width, 10, 4095, w) || w == 0 ||
+        !parseNumber(height, 10, 4095, h) || h == 0 || name.size() > 13)
+        fail(where, "a monitor line is \"monitor MAKER PRODUCT WIDTH HEIGHT [NAME]\": three capital letters, "
+                    "a hexadecimal product code, a size from 1 to 4095, a name of at most 13 characters");
+    return monitorEdid(maker.c_str(), static_cast<uint16_t>(p), name.c_str(), static_cast<uint16_t>(w),
+                       static_cast<uint16_t>(h));
+}
 
 void parseModeLine(std::istringstream& words, TextProfile& profile, const std::string& where) {
     std::string number, width, height, bpp;
@@ -79,6 +134,7 @@ void parseModeLine(std::istringstream& words, TextProfile& profile, const std::s
         fail(where, "mode " + hex(n) + " needs a width and height from 1 to 65535");
     if (!parseNumber(bpp, 10, 32, b) || b == 0) fail(where, "mode " + hex(n) + " needs bits per pixel from 1 to 32");
     ModeRow row{static_cast<uint16_t>(n), static_cast<uint16_t>(w), static_cast<uint16_t>(h), static_cast<uint8_t>(b), 0, 0, 0, 0, 0};
+    ModeTruth truth{static_cast<uint16_t>(n)};
     std::string field;
     while (words >> field) {
         size_t eq = field.find('=');
@@ -90,6 +146,10 @@ void parseModeLine(std::istringstream& words, TextProfile& profile, const std::s
         else if (key == "granularity" && ok && (ok = parseNumber(value, 10, 64, v) && v)) row.granularityKb = static_cast<uint16_t>(v);
         else if (key == "window" && ok && (ok = parseNumber(value, 10, 64, v) && v)) row.winSizeKb = static_cast<uint16_t>(v);
         else if (key == "pitch" && ok && (ok = parseNumber(value, 10, 65535, v) && v)) row.pitch = static_cast<uint16_t>(v);
+        else if (key == "set" && ok && (ok = value == "no")) truth.settable = false;
+        else if (key == "banks" && ok && (ok = parseNumber(value, 10, 64, v) && v)) truth.bankStepKb = static_cast<uint16_t>(v);
+        else if (key == "winA" && ok) ok = parseWindow(value, truth.winA);
+        else if (key == "winB" && ok) ok = parseWindow(value, truth.winB);
         else ok = false;
         if (!ok) fail(where, "mode " + hex(n) + " has a bad field \"" + field + "\"");
     }
@@ -99,6 +159,7 @@ void parseModeLine(std::istringstream& words, TextProfile& profile, const std::s
     if (modeBytes(row) > uint64_t{profile.memoryKb} * 1024)
         fail(where, "mode " + hex(n) + " needs " + std::to_string(modeBytes(row)) + " bytes, more than the card's memory");
     profile.rows.push_back(row);
+    profile.truths.push_back(truth);
 }
 
 Card parseText(const std::string& file, const std::string& content) {
@@ -125,6 +186,10 @@ Card parseText(const std::string& file, const std::string& content) {
             parseModeLine(words, profile, where);
             continue;
         }
+        if (key == "monitor") {
+            profile.edid = parseMonitor(words, where);
+            continue;
+        }
         std::string value, rest;
         if (key == "oem") {
             std::getline(words >> std::ws, value);
@@ -145,7 +210,10 @@ Card parseText(const std::string& file, const std::string& content) {
         }
     }
     if (number == 0) fail(file, "the file is empty");
-    return buildCard(file, profile.version, profile.memoryKb, profile.rows, profile.oem, "Profile " + file);
+    Card card = buildCard(file, profile.version, profile.memoryKb, profile.rows, profile.oem, "Profile " + file);
+    applyTruths(profile.truths, card);
+    card.edid = profile.edid;
+    return card;
 }
 
 // Where the mode entries end: at the size, or at a word FFFFh that starts a trailing block.

@@ -1,12 +1,15 @@
 // VBEDUMP's mode test on the virtual PC's cards: the verdict of every mode, the warnings, Esc, text mode after.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/host/card_report_text.h"
 #include "platform/host/vbe_layout.h"
 #include "platform/host/virtual_pc.h"
+#include "tests/support/core_reset.h"
+#include "vbedump/edid.h"
 
 namespace {
 
@@ -101,6 +104,35 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
          "  none\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Body(TestModes(c.card)), c.expected) << c.name;
+}
+
+// A profile file says the same faults in words.
+TEST(ModeTest, ProfileFileTellsTheTruth) {
+    std::string path = testing_support::ScratchDir() + "/faulty.card";
+    std::ofstream(path) << "pixmora-card 1\n"
+                           "memory 1024\n"
+                           "mode 100 640 400 8 granularity=16 banks=64\n"
+                           "mode 101 640 480 8 winA=w winB=r\n"
+                           "mode 103 800 600 8 set=no\n"
+                           "mode 105 1024 768 8 winA=w\n"
+                           "monitor PXM 1701 1024 768 Pixmora 17\n";
+    vpc::Card card = vpc::loadCard(path);
+    EXPECT_EQ(Body(TestModes(card)),
+              "100h  640x400x8      set ok, readback differs at bank 3, shown\n"
+              "101h  640x480x8      set ok, window ok, read through B, shown\n"
+              "103h  800x600x8      set fails: 4F02h answers AX=14Fh\n"
+              "105h  1024x768x8     set ok, window not readable, shown\n"
+              "\n"
+              "Warnings\n"
+              "  100h: banked window: readback differs at bank 3\n"
+              "  103h: listed as supported, but set fails: 4F02h answers AX=14Fh\n"
+              "  105h: banked window: window not readable\n");
+    ASSERT_EQ(card.edid.size(), 128u);
+    EdidFacts monitor = DecodeEdid(card.edid.data());
+    EXPECT_TRUE(monitor.usable);
+    EXPECT_EQ(std::string(monitor.maker, 3), "PXM");
+    EXPECT_EQ(monitor.preferredWidth, 1024);
+    EXPECT_STREQ(monitor.name, "Pixmora 17");
 }
 
 TEST(ModeTest, EveryModeOfTheGoodCardsPasses) {

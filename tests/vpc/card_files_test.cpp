@@ -145,6 +145,11 @@ TEST_F(CardFiles, BrokenProfilesNameTheFileAndTheProblem) {
         {"late.card", header + "mode 100 640 400 8\nmemory 512\n", "memory must come before"},
         {"fit.card", header + "memory 256\nmode 101 640 480 8\n", "needs 307200 bytes"},
         {"oem.card", header + "oem\n", "OEM string"},
+        {"set.card", header + "mode 100 640 400 8 set=yes\n", "bad field \"set=yes\""},
+        {"window.card", header + "mode 100 640 400 8 winA=x\n", "bad field \"winA=x\""},
+        {"banks.card", header + "mode 100 640 400 8 banks=0\n", "bad field \"banks=0\""},
+        {"monitor.card", header + "monitor pxm 1 1024 768\n", "line 2: a monitor line"},
+        {"name.card", header + "monitor PXM 1 1024 768 A name far too long\n", "line 2: a monitor line"},
     };
     for (const Case& c : cases) {
         std::string path = Write(c.name, c.content);
