@@ -60,6 +60,7 @@ void PutSetFailure(ReportLine& line, const ModeVerdict& v) {
     } else {
         line.put("set wrong: 4F03h gives ");
     }
+    for (uint16_t shift = 12; shift > 0 && (v.setDetail >> shift) == 0; shift -= 4) line.put('0');
     line.putHex(v.setDetail);
     line.put('h');
 }

@@ -58,14 +58,14 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
         {"liar", vpc::loadCard("liar"),
          "100h  640x400x8      set ok, readback differs at bank 3, shown\n"
          "101h  640x480x8      set ok, window ok, shown\n"
-         "103h  800x600x8      set fails: 4F02h answers AX=14Fh\n"
+         "103h  800x600x8      set fails: 4F02h answers AX=014Fh\n"
          "105h  1024x768x8     set ok, window ok, shown\n"
          "107h  1280x1024x8    skipped: needs 1280 KB, the card has 1024 KB\n"
          "111h  640x480x16     set ok, window ok, shown\n"
          "\n"
          "Warnings\n"
          "  100h: banked window: readback differs at bank 3\n"
-         "  103h: listed as supported, but set fails: 4F02h answers AX=14Fh\n"
+         "  103h: listed as supported, but set fails: 4F02h answers AX=014Fh\n"
          "  107h: listed as supported, but needs 1280 KB, the card has 1024 KB\n"},
         {"split-windows", vpc::loadCard("split-windows"),
          "100h  640x400x8      set ok, window ok, read through B, shown\n"
@@ -120,12 +120,12 @@ TEST(ModeTest, ProfileFileTellsTheTruth) {
     EXPECT_EQ(Body(TestModes(card)),
               "100h  640x400x8      set ok, readback differs at bank 3, shown\n"
               "101h  640x480x8      set ok, window ok, read through B, shown\n"
-              "103h  800x600x8      set fails: 4F02h answers AX=14Fh\n"
+              "103h  800x600x8      set fails: 4F02h answers AX=014Fh\n"
               "105h  1024x768x8     set ok, window not readable, shown\n"
               "\n"
               "Warnings\n"
               "  100h: banked window: readback differs at bank 3\n"
-              "  103h: listed as supported, but set fails: 4F02h answers AX=14Fh\n"
+              "  103h: listed as supported, but set fails: 4F02h answers AX=014Fh\n"
               "  105h: banked window: window not readable\n");
     ASSERT_EQ(card.edid.size(), 128u);
     EdidFacts monitor = DecodeEdid(card.edid.data());

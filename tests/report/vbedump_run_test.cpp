@@ -124,7 +124,7 @@ TEST(VbeDumpRun, ModeTestGoesIntoItsFileTheCaptureAndTheReport) {
     EXPECT_EQ(run.file("VBEINFO.TXT"), report);
     EXPECT_NE(report.find("\r\nMode test (VBEDUMP /TEST)\r\n100h  640x400x8      set ok, readback differs at bank 3"),
               std::string::npos) << report;
-    EXPECT_NE(report.find("\r\n  103h: listed as supported, but set fails: 4F02h answers AX=14Fh\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\r\n  103h: listed as supported, but set fails: 4F02h answers AX=014Fh\r\n"), std::string::npos);
 }
 
 TEST(VbeDumpRun, UsageAndUnknownOptions) {
