@@ -117,14 +117,17 @@ uint8_t ViewBits(const Mode& m) {
 
 uint32_t PageBytes(const Mode& m) { return uint32_t{m.pitch} * m.height; }
 
-uint32_t MemoryNeeded(const Mode& m) { return PageBytes(m) * (m.model == kModelPlanar ? m.bpp : 1); }
+// Planar modes keep one page per plane; said without overflowing 32 bits.
+bool FitsMemory(const Mode& m, uint32_t memory) {
+    return PageBytes(m) <= memory / (m.model == kModelPlanar ? m.bpp : 1);
+}
 
 uint8_t SkipReason(const Mode& m, uint32_t memory) {
     if (!(m.attributes & kSupported)) return TEST_SKIP_UNSUPPORTED;
     if (m.model == kModelText || !(m.attributes & kGraphics)) return TEST_SKIP_TEXT;
     if (m.width == 0 || m.height == 0 || m.bpp == 0 || m.pitch == 0) return TEST_SKIP_SIZE_UNKNOWN;
     if (m.bpp < 4) return TEST_SKIP_FEW_BITS;
-    if (MemoryNeeded(m) > memory) return TEST_SKIP_TOO_LARGE;
+    if (!FitsMemory(m, memory)) return TEST_SKIP_TOO_LARGE;
     if ((m.attributes & kNoBankedWindow) || !(m.winA & kWinExists)) return TEST_SKIP_NO_WINDOW;
     return TEST_TRIED;
 }

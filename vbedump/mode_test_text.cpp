@@ -6,8 +6,8 @@
 
 namespace {
 
-uint32_t NeededBytes(const ModeVerdict& v) {
-    return uint32_t{v.pitch} * v.height * (v.model == capture::kModelPlanar ? v.bpp : 1);
+uint32_t NeededKb(const ModeVerdict& v) {
+    return (uint32_t{v.pitch} * v.height + 1023) / 1024 * (v.model == capture::kModelPlanar ? v.bpp : 1);
 }
 
 bool WindowPassed(uint8_t window) {
@@ -38,7 +38,7 @@ void PutSkipReason(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
             break;
         case TEST_SKIP_TOO_LARGE:
             line.put("needs ");
-            line.putDecimal((NeededBytes(v) + 1023) / 1024);
+            line.putDecimal(NeededKb(v));
             line.put(" KB, the card has ");
             line.putDecimal(memoryKb);
             line.put(" KB");
@@ -83,6 +83,16 @@ void PutWindow(ReportLine& line, const ModeVerdict& v) {
     }
 }
 
+// Bytes x 1193182 / counts / 100000, in 32 bits: both halved until the
+// bytes fit 18 bits, which keeps four significant digits.
+uint32_t TenthsOfMBs(uint32_t bytes, uint32_t counts) {
+    while (bytes >= 0x40000 && counts > 1) {
+        bytes >>= 1;
+        counts >>= 1;
+    }
+    return bytes * 11932 / counts / 1000;
+}
+
 // Set time in ms, the write speed in MB/s (millions of bytes), one 4F05h call in us.
 void PutFigures(ReportLine& line, const ModeVerdict& v) {
     line.put(" | set ");
@@ -93,10 +103,10 @@ void PutFigures(ReportLine& line, const ModeVerdict& v) {
     if (v.fillCounts == 0) {
         line.put('-');
     } else {
-        PutTenths(line, (v.fillBytes / 100) * 11932 / v.fillCounts / 10);
+        PutTenths(line, TenthsOfMBs(v.fillBytes, v.fillCounts));
     }
     line.put(" MB/s, 4F05h ");
-    PutTenths(line, v.bankCounts * 8381 / (1000u * kBankCallsTimed));
+    PutTenths(line, v.bankCounts / kBankCallsTimed * 8381 / 1000);
     line.put(" us");
 }
 
