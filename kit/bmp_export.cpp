@@ -32,11 +32,12 @@ uint8_t ScaleDacComponent(uint8_t c) {
     return static_cast<uint8_t>((uint32_t(c) * 8493466u + (1u << 20)) >> 21);
 }
 
-void WriteAll(uint16_t handle, const uint8_t* data, uint16_t len, Bytes path) {
+// The DOS error of the write; a short one means a full disk.
+uint16_t WriteAll(uint16_t handle, const uint8_t* data, uint16_t len) {
     uint16_t error = 0;
     uint16_t written = pc::fileWrite(handle, data, len, error);
-    if (error != 0) FailFile(error, path);
-    if (written != len) FailFile(DOS_ERROR_DISK_FULL, path);
+    if (error != 0) return error;
+    return written == len ? 0 : DOS_ERROR_DISK_FULL;
 }
 
 // Converts count pixels read from the screen into the stored bytes of the depth.
@@ -67,7 +68,7 @@ uint16_t ConvertPixels(int16_t depth, const uint8_t* in, uint16_t count, uint8_t
     return static_cast<uint16_t>(3 * count);
 }
 
-void WritePalette(uint16_t handle, Bytes path) {
+uint16_t WritePalette(uint16_t handle) {
     for (uint16_t i = 0; i < 256; ++i) {
         pc::portOut(0x3C7, static_cast<uint8_t>(i));
         uint8_t red = pc::portIn(0x3C9);
@@ -79,11 +80,10 @@ void WritePalette(uint16_t handle, Bytes path) {
         entry[2] = ScaleDacComponent(red);
         entry[3] = 0;
     }
-    WriteAll(handle, paletteBlock, PALETTE_SIZE, path);
+    return WriteAll(handle, paletteBlock, PALETTE_SIZE);
 }
 
-void WriteRows(uint16_t handle, int16_t depth, uint16_t width, uint16_t height,
-               uint32_t rowLen, Bytes path) {
+uint16_t WriteRows(uint16_t handle, int16_t depth, uint16_t width, uint16_t height, uint32_t rowLen) {
     for (int32_t y = int32_t(height) - 1; y >= 0; --y) {
         uint32_t stored = 0;
         for (uint32_t x = 0; x < width; x += CHUNK_PIXELS) {
@@ -94,9 +94,10 @@ void WriteRows(uint16_t handle, int16_t depth, uint16_t width, uint16_t height,
             stored += len;
             if (x + count == width)  // the row's padding up to rowLen is zero
                 while (stored < rowLen) bytesOut[len++] = 0, ++stored;
-            WriteAll(handle, bytesOut, len, path);
+            if (uint16_t error = WriteAll(handle, bytesOut, len)) return error;
         }
     }
+    return 0;
 }
 
 // A name without a dot gets ".bmp" after its trailing blanks; the name is cut
@@ -109,21 +110,26 @@ void AddMissingExtension(BmpFileName& name) {
     name.put(".bmp");
 }
 
-}  // namespace
+// The name with its extension replaced by "$$$", in the same directory.
+void TemporaryName(Bytes path, DosPath& temp) {
+    uint16_t dot = path.len;
+    for (uint16_t i = 0; i < path.len; ++i) {
+        if (path.at(i) == '.') dot = i;
+        if (path.at(i) == '\\') dot = path.len;
+    }
+    temp.clear();
+    for (uint16_t i = 0; i < dot && temp.len < sizeof temp.data - 5; ++i) temp.put(path.at(i));
+    temp.put(".$$$");
+    temp.data[temp.len] = 0;
+}
 
-void SaveScreenBmp(BmpFileName& fileName) {
-    if (fileName.len == 0) return;
-    AddMissingExtension(fileName);
-    Bytes path = fileName.bytes();
-
+uint16_t WritePhoto(uint16_t handle) {
     int16_t depth = PixelDepthIndex();
     uint16_t width = ScreenWidth(), height = ScreenHeight();
     uint32_t rowLen = depth == 0 ? width : 3u * width;
     rowLen = (rowLen + 3) & ~3u;
     uint32_t offBits = depth == 0 ? HEADER_SIZE + PALETTE_SIZE : HEADER_SIZE;
     uint32_t imageSize = rowLen * height;
-
-    uint16_t handle = OpenOrCreate(path, false);
 
     uint8_t header[HEADER_SIZE] = {'B', 'M'};
     Put32(header + 2, offBits + imageSize);
@@ -134,14 +140,37 @@ void SaveScreenBmp(BmpFileName& fileName) {
     Put16(header + 26, 1);
     Put16(header + 28, depth == 0 ? 8 : 24);
     Put32(header + 34, imageSize);
-    WriteAll(handle, header, HEADER_SIZE, path);
+    if (uint16_t error = WriteAll(handle, header, HEADER_SIZE)) return error;
+    if (depth == 0)
+        if (uint16_t error = WritePalette(handle)) return error;
+    return WriteRows(handle, depth, width, height, rowLen);
+}
 
-    if (depth == 0) WritePalette(handle, path);
-    WriteRows(handle, depth, width, height, rowLen, path);
+}  // namespace
 
-    // A write of length 0 sets the end of the file here, cutting a longer old file.
-    uint16_t error = 0;
-    pc::fileWrite(handle, nullptr, 0, error);
+// The photo is written under a temporary name beside it and takes its own
+// name only when complete, so a failed photo leaves the old one as it was
+// and no partial file. While the old photo stays, the disk must hold both.
+void SaveScreenBmp(BmpFileName& fileName) {
+    if (fileName.len == 0) return;
+    AddMissingExtension(fileName);
+    Bytes path = fileName.bytes();
+    DosPath target, temp;
+    TemporaryName(path, temp);
+    const char* tempName = reinterpret_cast<const char*>(temp.data);
+
+    uint16_t handle = 0;
+    uint16_t error = pc::fileCreate(tempName, handle);
     if (error != 0) FailFile(error, path);
+    error = WritePhoto(handle);
     pc::fileClose(handle);
+    if (error == 0) {
+        const char* name = TerminatedPath(path, target);
+        error = pc::fileDelete(name);
+        if (error == 0 || error == DOS_ERROR_FILE_NOT_FOUND) error = pc::fileRename(tempName, name);
+    }
+    if (error != 0) {
+        pc::fileDelete(tempName);
+        FailFile(error, path);
+    }
 }

@@ -11,13 +11,13 @@ const char* TerminatedPath(Bytes path, DosPath& buffer) {
     return reinterpret_cast<const char*>(buffer.data);
 }
 
-uint16_t OpenOrCreate(Bytes path, bool readOnlyFallback) {
+uint16_t OpenOrCreate(Bytes path) {
     DosPath buffer;
     const char* name = TerminatedPath(path, buffer);
     uint16_t handle = 0;
     uint16_t error = pc::fileOpen(name, pc::kOpenReadWrite, handle);
-    if (error == 5 && readOnlyFallback) error = pc::fileOpen(name, pc::kOpenRead, handle);
-    if (error == 2) error = pc::fileCreate(name, handle);
+    if (error == 5) error = pc::fileOpen(name, pc::kOpenRead, handle);
+    if (error == DOS_ERROR_FILE_NOT_FOUND) error = pc::fileCreate(name, handle);
     if (error != 0) FailFile(error, path);
     return handle;
 }

@@ -10,6 +10,7 @@ enum ExitStatus : uint8_t {
     EXIT_FILE_ERROR = 3,
 };
 
+constexpr uint16_t DOS_ERROR_FILE_NOT_FOUND = 2;
 // A write that moved fewer bytes than asked: the disk is full.
 constexpr uint16_t DOS_ERROR_DISK_FULL = 0xFFFF;
 

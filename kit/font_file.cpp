@@ -7,7 +7,7 @@
 uint8_t FontBuffer[FONT_BUFFER_SIZE];
 
 void LoadFont(Bytes path) {
-    uint16_t handle = OpenOrCreate(path, true);
+    uint16_t handle = OpenOrCreate(path);
     uint16_t error = 0;
     pc::fileRead(handle, FontBuffer, FONT_BUFFER_SIZE, error);
     CurrentFontState& font = videoState.currentFont;

@@ -50,6 +50,10 @@ uint16_t fileCreate(const char* path, uint16_t& handle);  // new file of length 
 uint16_t fileRead(uint16_t handle, void* dst, uint16_t len, uint16_t& error);
 uint16_t fileWrite(uint16_t handle, const void* src, uint16_t len, uint16_t& error);
 void fileClose(uint16_t handle);
+// Function 41h: removes a file. Function 56h: gives a file a new name, which
+// must not exist yet (5 otherwise).
+uint16_t fileDelete(const char* path);
+uint16_t fileRename(const char* from, const char* to);
 
 // Time of day, as DOS function 2Ch gives it.
 struct ClockTime {

@@ -1,4 +1,4 @@
-// pc::file*: DOS handle functions 3Ch, 3Dh, 3Eh, 3Fh and 40h.
+// pc::file*: DOS handle functions 3Ch, 3Dh, 3Eh, 3Fh and 40h, and 41h and 56h by name.
 #include "platform/pc.h"
 #include "platform/dos/bios_call.h"
 
@@ -60,6 +60,24 @@ void fileClose(uint16_t handle) {
     r.ax = 0x3E00;
     r.bx = handle;
     IntCall(0x21, r);
+}
+
+uint16_t fileDelete(const char* path) {
+    IntRegs r = {};
+    r.ax = 0x4100;
+    r.dx = OffsetOf(path);
+    IntCall(0x21, r);
+    return errorOf(r);
+}
+
+uint16_t fileRename(const char* from, const char* to) {
+    IntRegs r = {};
+    r.ax = 0x5600;
+    r.dx = OffsetOf(from);
+    r.es = OwnSegment();
+    r.di = OffsetOf(to);
+    IntCall(0x21, r);
+    return errorOf(r);
 }
 
 }  // namespace pc

@@ -22,11 +22,10 @@
 // block of VBEDUMP /TEST and /EDID (vbedump/capture_trailer.h), whose EDID the
 // card then gives through 4F15h.
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
+#include "platform/host/bounded_file.h"
 #include "platform/host/card_profiles.h"
 #include "platform/host/machine.h"
 #include "platform/host/named_captures.h"
@@ -264,15 +263,18 @@ Card loadCard(const std::string& nameOrPath) {
     if (nameOrPath == "liar") return cardLiar();
     if (nameOrPath == "split-windows") return cardSplitWindows();
     if (const std::string* capture = namedCapture(nameOrPath)) return parseCapture(nameOrPath, *capture);
-    std::ifstream in(nameOrPath, std::ios::binary);
-    if (!in) fail(nameOrPath, std::string("is neither a built-in card (default, novbe, vbe12, liar, split-windows, ") + namedCaptureList() +
-                             ") nor a readable file");
     std::string content;
-    in.seekg(0, std::ios::end);
-    std::streamoff length = in.tellg();
-    if (length < 0 || static_cast<size_t>(length) > kLargestCapture) fail(nameOrPath, "cannot be read or is far too large");
-    in.seekg(0);
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    switch (readBoundedFile(nameOrPath, kLargestCapture, content)) {
+        case FileRead::ok: break;
+        case FileRead::unopenable:
+            fail(nameOrPath, std::string("is neither a built-in card (default, novbe, vbe12, liar, split-windows, ") +
+                                 namedCaptureList() + ") nor a readable file");
+        case FileRead::notRegular: fail(nameOrPath, "is not a regular file (a FIFO, a device or a directory)");
+        case FileRead::tooLarge:
+            fail(nameOrPath, "is far too large: more than " + std::to_string(kLargestCapture) +
+                                 " bytes, which the largest capture holds");
+        case FileRead::failed: fail(nameOrPath, "cannot be read");
+    }
     if (content.compare(0, 12, kTextMagic) == 0) return parseText(nameOrPath, content);
     return parseCapture(nameOrPath, content);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/bounded_file.h"
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 
@@ -139,6 +140,31 @@ OpenFile* usableFile(uint16_t handle, bool forWriting, uint16_t& error) {
     return f;
 }
 
+// Only regular files open: a FIFO or a device as a font or the photo would
+// wait or read for ever. O_NONBLOCK keeps the open itself from waiting.
+int openRegular(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd >= 0 && !keepRegular(fd)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool isRegular(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// What DOS refuses before changing a directory entry: a write-protected
+// directory, or an entry that is read-only or no plain file.
+uint16_t entryLocked(const Resolved& r) {
+    std::string host = r.dir + "/" + r.name;
+    if (machine().readOnlyDirectory || isReadOnly(r.dir)) return kAccessDenied;
+    if (r.exists && (!isRegular(host) || isReadOnly(host))) return kAccessDenied;
+    return 0;
+}
+
 uint16_t installHandle(int fd, bool readable, bool writable, int slot, uint16_t& handle) {
     if (fd < 0) return kAccessDenied;
     machine().files[slot] = {fd, readable, writable};
@@ -180,7 +206,7 @@ uint16_t fileOpen(const char* path, uint8_t access, uint16_t& handle) {
     int slot = vpc::freeHandle();
     if (slot < 0) return vpc::kTooManyOpenFiles;
     int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
-    return vpc::installHandle(::open(host.c_str(), flags), mode != 1, writing, slot, handle);
+    return vpc::installHandle(vpc::openRegular(host, flags), mode != 1, writing, slot, handle);
 }
 
 uint16_t fileCreate(const char* path, uint16_t& handle) {
@@ -191,7 +217,28 @@ uint16_t fileCreate(const char* path, uint16_t& handle) {
     if (r.exists && vpc::isReadOnly(host)) return vpc::kAccessDenied;
     int slot = vpc::freeHandle();
     if (slot < 0) return vpc::kTooManyOpenFiles;
-    return vpc::installHandle(::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644), true, true, slot, handle);
+    return vpc::installHandle(vpc::openRegular(host, O_RDWR | O_CREAT | O_TRUNC), true, true, slot, handle);
+}
+
+uint16_t fileDelete(const char* path) {
+    vpc::Resolved r;
+    if (uint16_t error = vpc::resolve(path, r)) return error;
+    if (!r.exists) return vpc::kFileNotFound;
+    if (uint16_t error = vpc::entryLocked(r)) return error;
+    return ::unlink((r.dir + "/" + r.name).c_str()) == 0 ? 0 : vpc::kAccessDenied;
+}
+
+// As DOS: the new name must not exist yet.
+uint16_t fileRename(const char* from, const char* to) {
+    vpc::Resolved source, target;
+    if (uint16_t error = vpc::resolve(from, source)) return error;
+    if (!source.exists) return vpc::kFileNotFound;
+    if (uint16_t error = vpc::resolve(to, target)) return error;
+    if (target.exists) return vpc::kAccessDenied;
+    if (uint16_t error = vpc::entryLocked(source)) return error;
+    if (uint16_t error = vpc::entryLocked(target)) return error;
+    std::string old = source.dir + "/" + source.name, renamed = target.dir + "/" + target.name;
+    return ::rename(old.c_str(), renamed.c_str()) == 0 ? 0 : vpc::kAccessDenied;
 }
 
 uint16_t fileRead(uint16_t handle, void* dst, uint16_t len, uint16_t& error) {

@@ -69,28 +69,57 @@ TEST_F(DosFiles, CreateNamesANewFileInUpperCaseAndReplacesAnOldFileOfAnyCase) {
     EXPECT_FALSE(fs::exists(dir / "fonts" / "HYLASMK.FNT"));
 }
 
+// Only regular files open: a FIFO or a device would wait or read for ever.
 TEST_F(DosFiles, ErrorCodes) {
     fs::create_directories(dir / "sub");
     Put("plain", "x");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "zero");
     struct Case {
         const char* path;
-        uint16_t openError, createError;
+        uint16_t openError, deleteError, createError;
     };
     const Case cases[] = {
-        {"fonts\\missing.fnt", 2, 0},
-        {"nodir\\child.fnt", 3, 3},
-        {"plain\\child.fnt", 3, 3},  // a file where a directory should be
-        {"fonts\\", 3, 3},
-        {"fonts", 5, 5},             // the name is a directory
-        {"SUB", 5, 5},
+        {"fonts\\missing.fnt", 2, 2, 0},
+        {"nodir\\child.fnt", 3, 3, 3},
+        {"plain\\child.fnt", 3, 3, 3},  // a file where a directory should be
+        {"fonts\\", 3, 3, 3},
+        {"fonts", 5, 5, 5},             // the name is a directory
+        {"SUB", 5, 5, 5},
+        {"pipe", 5, 5, 5},
+        {"zero", 5, 5, 5},
     };
     for (const Case& c : cases) {
         uint16_t handle = 0;
         EXPECT_EQ(pc::fileOpen(c.path, pc::kOpenRead, handle), c.openError) << c.path;
+        EXPECT_EQ(pc::fileOpen(c.path, pc::kOpenReadWrite, handle), c.openError) << c.path;
+        EXPECT_EQ(pc::fileDelete(c.path), c.deleteError) << c.path;
         uint16_t created = pc::fileCreate(c.path, handle);
         EXPECT_EQ(created, c.createError) << c.path;
         if (created == 0) pc::fileClose(handle);
     }
+    EXPECT_EQ(fs::status(dir / "pipe").type(), fs::file_type::fifo);
+}
+
+// As DOS function 56h: the new name must not exist, the old one must.
+TEST_F(DosFiles, RenameAndDelete) {
+    Put("a.$$$", "new");
+    Put("b.bmp", "old");
+    EXPECT_EQ(pc::fileRename("A.$$$", "b.BMP"), 5);
+    EXPECT_EQ(pc::fileRename("missing", "c.bmp"), 2);
+    EXPECT_EQ(pc::fileRename("A.$$$", "nodir\\c.bmp"), 3);
+    vpc::setReadOnlyDirectory(true);
+    EXPECT_EQ(pc::fileDelete("B.BMP"), 5);
+    EXPECT_EQ(pc::fileRename("A.$$$", "c.bmp"), 5);
+    vpc::setReadOnlyDirectory(false);
+    EXPECT_EQ(pc::fileDelete("B.BMP"), 0);
+    EXPECT_EQ(pc::fileDelete("B.BMP"), 2);
+    EXPECT_EQ(pc::fileRename("a.$$$", "b.bmp"), 0);
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"B.BMP", "fonts"}));
+    EXPECT_EQ(Content("B.BMP"), "new");
 }
 
 TEST_F(DosFiles, ReadOnlyFileRefusesReadWriteButOpensForReading) {

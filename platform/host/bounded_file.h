@@ -1,0 +1,20 @@
+// Host files read whole, but only regular files and only up to a limit.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace vpc {
+
+enum class FileRead { ok, unopenable, notRegular, tooLarge, failed };
+
+// Reads path into content when it is a regular file of at most limit bytes.
+// FIFOs and devices are refused without waiting for them, and at most
+// limit + 1 bytes are read, so neither /dev/zero nor a growing file can hold
+// the program up.
+FileRead readBoundedFile(const std::string& path, size_t limit, std::string& content);
+
+// True for a descriptor of a regular file; a descriptor opened with
+// O_NONBLOCK loses that flag, which only ever mattered for the open itself.
+bool keepRegular(int fd);
+
+}  // namespace vpc
