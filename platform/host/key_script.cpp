@@ -38,22 +38,22 @@ bool sameName(const std::string& a, const char* b) {
     return i == a.size();
 }
 
-// "3s" or "250ms" in hundredths; false when the token is no pause.
-bool parsePause(const std::string& token, uint32_t& hundredths) {
+// "3s" or "250ms" in hundredths; false when the token is no pause. Pauses
+// of more than nine digits are longer than a day in either unit and count
+// as just over a day.
+bool parsePause(const std::string& token, uint64_t& hundredths) {
     size_t digits = 0;
     while (digits < token.size() && std::isdigit(static_cast<unsigned char>(token[digits]))) ++digits;
-    if (digits == 0 || digits > 9) return false;
+    if (digits == 0) return false;
     std::string unit = token.substr(digits);
+    bool seconds = unit == "s";
+    if (!seconds && (unit != "ms" || token[digits - 1] != '0')) return false;
+    if (digits > 9) {
+        hundredths = kLongestPause + 1;
+        return true;
+    }
     uint64_t value = std::strtoull(token.substr(0, digits).c_str(), nullptr, 10);
-    uint64_t result;
-    if (unit == "s")
-        result = value * 100;
-    else if (unit == "ms" && value % 10 == 0)
-        result = value / 10;
-    else
-        return false;
-    if (result > kLongestPause) return false;
-    hundredths = static_cast<uint32_t>(result);
+    hundredths = seconds ? value * 100 : value / 10;
     return true;
 }
 
@@ -74,7 +74,7 @@ std::vector<ScriptKey> parseKeyScript(const std::string& script) {
     for (int number = 1;; ++number) {
         size_t comma = script.find(',', start);
         std::string token = trimmed(script.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        uint32_t pause = 0;
+        uint64_t pause = 0;
         bool known = false;
         if (token.size() == 1 && std::isgraph(static_cast<unsigned char>(token[0]))) {
             keys.push_back({static_cast<uint32_t>(now), static_cast<uint8_t>(token[0]), 0});

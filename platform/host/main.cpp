@@ -1,6 +1,7 @@
 // The host program pixmora: options, card, frontend, exit status.
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -39,6 +40,9 @@ std::unique_ptr<vpc::Frontend> chooseFrontend(const vpc::CommandLine& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write then comes back short, which the program
+    // reports as a full disk, instead of the signal ending it in graphics mode.
+    std::signal(SIGXFSZ, SIG_IGN);
     vpc::CommandLine line;
     std::string error;
     if (!vpc::parseCommandLine(argc, argv, line, error)) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "kit/vesa.h"
 #include "platform/host/machine.h"
 
 namespace vpc {
@@ -67,7 +68,12 @@ void writeShot() {
     char name[32];
     std::snprintf(name, sizeof name, "%03d.png", ++m.shots);
     std::string path = (fs::path(m.options.shotsDir) / name).string();
-    if (!writePng(path.c_str(), s)) std::fprintf(stderr, "pixmora: cannot write screenshot %s\n", path.c_str());
+    if (writePng(path.c_str(), s)) return;
+    std::error_code ec;
+    fs::remove(path, ec);
+    std::fprintf(stderr, "pixmora: cannot write screenshot %s\n", path.c_str());
+    RestoreTextMode();
+    throw ProgramExit{kExitCantCreate};
 }
 
 int shotCount() { return machine().shots; }

@@ -1,7 +1,10 @@
 // The window frontend: the virtual PC's screen in an SDL window, on the real clock, keys from the keyboard.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -37,6 +40,23 @@ int fittingScale() {
     return scale < 1 ? 1 : scale;
 }
 
+// Xlib ends the process with status 1 when the connection to the X server
+// breaks, and 1 means "no VBE" here. Its handler for that is replaced in the
+// copy of Xlib that SDL loaded, when there is one.
+void reportLostDisplay() {
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib) return;
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) {
+        set([](void*) -> int {
+            std::fputs("pixmora: lost the connection to the display\n", stderr);
+            _exit(kExitNoDisplay);
+        });
+    }
+    dlclose(xlib);
+}
+
 class WindowFrontend final : public Frontend {
 public:
     ~WindowFrontend() override {
@@ -69,6 +89,7 @@ public:
             return false;
         }
         SDL_StartTextInput();
+        reportLostDisplay();
         return true;
     }
 
@@ -98,7 +119,12 @@ private:
             if (event.type == SDL_TEXTINPUT)
                 for (const DosKey& key : dosKeysForText(event.text.text)) pushKey(key.ascii, key.scan);
         }
-        if (closed_) {
+        if (closed_ && textColumns() != 0) {
+            // In text mode only the wait after "VESA not supported" can be
+            // going on: a key ends it, with the status of that path.
+            if (!closeKeySent_) pushKey(27, 0x01);
+            closeKeySent_ = true;
+        } else if (closed_) {
             // As Esc at the menu: back to text mode, normal end.
             RestoreTextMode();
             throw ProgramExit{0};
@@ -144,6 +170,7 @@ private:
     size_t waitsShown_ = 0;  // timed waits begun when the screen was last shown
     bool stale_ = true;
     bool closed_ = false;
+    bool closeKeySent_ = false;
 };
 
 }  // namespace

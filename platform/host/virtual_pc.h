@@ -16,6 +16,8 @@ struct ProgramExit {
 // Exit statuses of the host program beyond the program's own.
 constexpr int kExitUsage = 64;     // bad command line
 constexpr int kExitCard = 65;      // bad card profile
+constexpr int kExitNoDisplay = 69;  // the window's display went away (EX_UNAVAILABLE)
+constexpr int kExitCantCreate = 73;  // a screenshot cannot be written (EX_CANTCREAT)
 constexpr int kExitNoKeys = 125;   // the key script is used up and the program waits for ever
 
 // A bad card profile; the message names the file and the problem.

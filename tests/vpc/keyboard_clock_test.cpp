@@ -62,7 +62,10 @@ TEST(KeyScript, BrokenScriptsNameTheToken) {
     const std::pair<const char*, const char*> cases[] = {
         {"G,", "token 2"},     {",G", "token 1"},    {"G,,F", "token 2"}, {"Escape", "Escape"},
         {"F13", "F13"},        {"3x", "3x"},         {"1.5s", "1.5s"},    {"5ms", "5ms"},
-        {"-1s", "-1s"},        {"99999999999s", "token 1"}, {"GF", "GF"},
+        {"-1s", "-1s"},        {"GF", "GF"},
+        // A pause too long is still a pause: the script then runs too long.
+        {"99999999999s", "longer than a day at token 1"}, {"G,86401s", "longer than a day at token 2"},
+        {"86400010ms", "longer than a day at token 1"},   {"43200s,43201s", "longer than a day at token 2"},
     };
     for (auto [script, named] : cases) {
         try {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The real window under Xvfb: it shows what the headless run's screenshots show, keys typed into it
-reach the program, and closing it ends the program with status 0, also during the text-mode wait."""
+reach the program, closing it ends the program (status 0 at the menu, 1 during the wait after "VESA not
+supported"), and losing the X server ends it with status 69 and a message."""
 import argparse
 import os
 import shutil
@@ -102,12 +103,31 @@ def close_during_text_wait(args, env):
     time.sleep(1)
     probe(args, env, "close")
     status, out, _ = end_of(program, 10)
-    if status != 0 or time.monotonic() - started > 12:
+    if status != 1 or time.monotonic() - started > 12:
         fail("closing the window during the 15 s wait gave status %d after %.1f s" %
              (status, time.monotonic() - started))
     if out != b"VESA not supported\r\n":
         fail("the text-mode output was %r" % out)
-    print("ok: closing the window during the text-mode wait ended it at once with status 0")
+    print("ok: closing the window during the text-mode wait ended it at once with status 1")
+
+
+def lost_display(args):
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, ASAN_OPTIONS="detect_leaks=0")
+    env.pop("WAYLAND_DISPLAY", None)
+    win = dos_dir(args.work, "lost", args.fonts)
+    program = subprocess.Popen([args.pixmora, "--dir", win, "--scale", "1"], env=env, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    if probe(args, env, "wait") != 0:
+        program.kill()
+        xvfb.kill()
+        fail("no window before the X server went away")
+    xvfb.kill()
+    xvfb.wait()
+    status, _, err = end_of(program, 10)
+    if status != 69 or b"lost the connection to the display" not in err:
+        fail("losing the X server gave status %d: %r" % (status, err))
+    print("ok: losing the X server ended the program with status 69 and a message")
 
 
 def main():
@@ -134,6 +154,7 @@ def main():
     finally:
         xvfb.kill()
         xvfb.wait()
+    lost_display(args)
     return 0
 
 
