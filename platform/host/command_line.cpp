@@ -27,8 +27,9 @@ const char* const kUsage =
     "      --help            display this help and exit\n"
     "\n"
     "Exit status: the program's own (0 normal end, 1 no VESA, 2 no mode,\n"
-    "3 file error), 64 usage error, 65 bad card profile, 125 waiting for a key\n"
-    "that can never come (the key script is used up).\n";
+    "3 file error), 64 usage error, 65 bad card profile, 69 the window's display\n"
+    "went away, 73 a screenshot cannot be written, 125 waiting for a key that can\n"
+    "never come (the key script is used up).\n";
 
 namespace {
 

@@ -3,10 +3,12 @@
 // export alone under a full disk and a read-only directory in tests/kit/bmp_test.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/faults/fault_run.h"
 
@@ -27,6 +29,22 @@ std::function<void()> DiskFullAfter(long bytes) {
 }
 
 constexpr long kHeader = 54, kPalette = 1024, kRow = 640;
+
+// The directory's entries in name order.
+std::string Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& n : names) all += (all.empty() ? "" : " ") + n;
+    return all;
+}
+
+void OldPhoto(const std::string& dir) { Put(fs::path(dir) / "schirm.bmp", "the old photo"); }
+void OldPhotoKept(const std::string& dir) {
+    EXPECT_EQ(Content(fs::path(dir) / "schirm.bmp"), "the old photo");
+    EXPECT_EQ(Names(dir), "fonts schirm.bmp");
+}
 
 // What a run must leave: every wait up to the fault, one report line, text mode.
 struct FileFault {
@@ -62,22 +80,34 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
                                                            fs::perms::others_write, fs::perm_options::remove); },
          {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
          [](const std::string& d) { EXPECT_FALSE(fs::exists(faults::PhotoPath(d))); }},
-        {"disk full at the header", {}, DiskFullAfter(0), 3, "Datentraeger voll: schirm.bmp\r\n", 2, {}},
-        {"disk full in the palette", {}, DiskFullAfter(kHeader + 100), 3, "Datentraeger voll: schirm.bmp\r\n", 2, {}},
-        {"disk full in a row", {}, DiskFullAfter(kHeader + kPalette + 240 * kRow + 17), 3,
-         "Datentraeger voll: schirm.bmp\r\n", 2, {}},
-        {"disk full one byte before the end", {}, DiskFullAfter(long(kPhotoBytes) - 1), 3,
-         "Datentraeger voll: schirm.bmp\r\n", 2, {}},
-        {"disk full just at the final cut: cutting needs no room", {}, DiskFullAfter(long(kPhotoBytes)), 0, "", 4,
+        // A failed photo leaves the old one as it was and no partial file.
+        // The virtual disk counts only what is written, so room for less than
+        // a photo while an old one stays is also a real disk with room for
+        // one photo but not two: the old photo stays, the new one fails.
+        {"disk full at the header", OldPhoto, DiskFullAfter(0), 3, "Datentraeger voll: schirm.bmp\r\n", 2, OldPhotoKept},
+        {"disk full in the palette", OldPhoto, DiskFullAfter(kHeader + 100), 3, "Datentraeger voll: schirm.bmp\r\n", 2,
+         OldPhotoKept},
+        {"disk full in a row", OldPhoto, DiskFullAfter(kHeader + kPalette + 240 * kRow + 17), 3,
+         "Datentraeger voll: schirm.bmp\r\n", 2, OldPhotoKept},
+        {"disk full one byte before the end", OldPhoto, DiskFullAfter(long(kPhotoBytes) - 1), 3,
+         "Datentraeger voll: schirm.bmp\r\n", 2, OldPhotoKept},
+        {"disk full one byte before the end, no old photo", {}, DiskFullAfter(long(kPhotoBytes) - 1), 3,
+         "Datentraeger voll: schirm.bmp\r\n", 2, [](const std::string& d) { EXPECT_EQ(Names(d), "fonts"); }},
+        {"room for just the photo", {}, DiskFullAfter(long(kPhotoBytes)), 0, "", 4,
          [](const std::string& d) { EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), kPhotoBytes); }},
-        {"a longer old photo and room for just the new one: it is cut to size",
+        {"a longer old photo is replaced whole",
          [](const std::string& d) { Put(fs::path(d) / "schirm.bmp", std::string(400000, 'x')); },
-         DiskFullAfter(long(kPhotoBytes)), 0, "", 4,
-         [](const std::string& d) { EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), kPhotoBytes); }},
+         DiskFullAfter(long(kPhotoBytes)), 0, "", 4, [](const std::string& d) {
+             EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), kPhotoBytes);
+             EXPECT_EQ(Names(d), "SCHIRM.BMP fonts");
+         }},
         {"schirm.bmp is a directory",
          [](const std::string& d) { fs::create_directory(fs::path(d) / "schirm.bmp"); },
          {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
-         [](const std::string& d) { EXPECT_TRUE(fs::is_directory(faults::PhotoPath(d))); }},
+         [](const std::string& d) {
+             EXPECT_TRUE(fs::is_directory(faults::PhotoPath(d)));
+             EXPECT_EQ(Names(d), "fonts schirm.bmp");
+         }},
         {"schirm.bmp is read-only: the old photo stays as it was",
          [](const std::string& d) {
              Put(fs::path(d) / "schirm.bmp", "the old photo");
@@ -85,7 +115,7 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
                                                             fs::perms::others_read);
          },
          {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
-         [](const std::string& d) { EXPECT_EQ(Content(faults::PhotoPath(d)), "the old photo"); }},
+         OldPhotoKept},
     };
     for (const FileFault& c : cases) {
         faults::Outcome run = faults::RunUnderFault(vpc::defaultCard(), faults::kPhotoKeys, c.prepare, c.inject);

@@ -97,7 +97,7 @@ TEST(SaveScreenBmp, ScalesEveryDacStepToTheNearestByte) {
         EXPECT_EQ(f[54 + 4 * i], steps[i].stored) << "DAC value " << int(steps[i].dac);
 }
 
-TEST(SaveScreenBmp, RewritesInPlaceAndCutsALongerOldFile) {
+TEST(SaveScreenBmp, ReplacesALongerOldFileWhole) {
     BmpScreen screen(vpc::defaultCard(), 0x101, 8);
     std::ofstream(fs::path(screen.dir) / "schirm.bmp", std::ios::binary) << std::string(400000, 'x');
     EXPECT_EQ(screen.save().size(), 308278u);
