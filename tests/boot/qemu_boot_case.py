@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""The boot floppy in QEMU (-vga std, headless): it boots, VBEDUMP.COM and PIXMORA.COM run to
+their ends on the real video BIOS, and their files can be taken off the disk afterwards: the
+card report is the host's report of the capture, the photo has the pixels of the host's photo on
+that card, and fsck.fat finds nothing wrong."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+import qemu_machine
+
+EXPECTED_LINES = [
+    "PXBOOT: VBEDUMP.COM status 0",
+    "PXBOOT: PIXMORA.COM status 0",
+    "PXBOOT: done",
+]
+
+
+BMP_HEADER = 54
+BMP_PALETTE = 1024
+
+
+def compare_photos(dos, host, host_path):
+    """Header and pixels byte for byte. The palette is not compared here: QEMU's DAC hands back all
+    eight bits of what was written where a VGA keeps six, and the program writes some
+    components above 63."""
+    split = BMP_HEADER + BMP_PALETTE
+    if len(dos) != len(host) or dos[:BMP_HEADER] != host[:BMP_HEADER]:
+        return [f"SCHIRM.BMP: another size or header than the host's photo ({host_path})"]
+    if dos[split:] != host[split:]:
+        return [f"SCHIRM.BMP: other pixels than the host's photo on VBEDUMP.BIN ({host_path})"]
+    return []
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--image", required=True, help="build/pixmora.img")
+    parser.add_argument("--pixmora", required=True, help="the host program")
+    parser.add_argument("--fonts", required=True)
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    image = os.path.join(args.work, "disk.img")
+    qemu_machine.prepare_image(args.image, image)
+    run = qemu_machine.run(image, args.work, vga="std")
+    print(f"QEMU -vga std: {run.seconds:.1f} s, status {run.status}")
+    print(run.debug.strip())
+
+    problems = []
+    if run.status != qemu_machine.LOADER_EXIT_STATUS:
+        problems.append(f"QEMU ended with status {run.status}, not by the loader's exit")
+    lines = [line.strip() for line in run.debug.splitlines()]
+    problems += [f"no line '{line}' on the debug port" for line in EXPECTED_LINES if line not in lines]
+    passes, report = qemu_machine.fsck(image)
+    if not passes:
+        problems.append("fsck.fat -n: " + report.strip())
+
+    files = {}
+    for name in ("VBEDUMP.BIN", "VBEINFO.TXT", "SCHIRM.BMP"):
+        target = os.path.join(args.work, name)
+        if qemu_machine.take_file(image, name, target):
+            files[name] = target
+        else:
+            problems.append(f"mcopy cannot take {name} off the disk")
+
+    if "VBEDUMP.BIN" in files and "VBEINFO.TXT" in files:
+        host = subprocess.run([args.pixmora, "--report", "--card", files["VBEDUMP.BIN"]],
+                              capture_output=True, timeout=60)
+        if host.returncode != 0 or host.stdout != open(files["VBEINFO.TXT"], "rb").read():
+            with open(os.path.join(args.work, "host-VBEINFO.TXT"), "wb") as f:
+                f.write(host.stdout)
+            problems.append("VBEINFO.TXT differs from pixmora --report --card VBEDUMP.BIN (host-VBEINFO.TXT)")
+
+    if "VBEDUMP.BIN" in files and "SCHIRM.BMP" in files:
+        host_dir = os.path.join(args.work, "host")
+        shutil.copytree(args.fonts, os.path.join(host_dir, "fonts"))
+        host = subprocess.run([args.pixmora, "--headless", "--card", files["VBEDUMP.BIN"], "--dir", host_dir],
+                              capture_output=True, timeout=120)
+        photo = os.path.join(host_dir, "SCHIRM.BMP")
+        if host.returncode != 0 or not os.path.exists(photo):
+            problems.append(f"the host's run on VBEDUMP.BIN ended with status {host.returncode}")
+        else:
+            problems += compare_photos(open(files["SCHIRM.BMP"], "rb").read(), open(photo, "rb").read(), photo)
+
+    for problem in problems:
+        print("FAIL:", problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,83 @@
+"""QEMU as a test machine for the boot floppy: its command line, the disk image going in and the
+files coming out. Every QEMU run of the tests is built here."""
+import os
+import shutil
+import subprocess
+import time
+from dataclasses import dataclass
+
+QEMU = "qemu-system-i386"
+# The loader's "exit" writes 0 to QEMU's isa-debug-exit port, which ends QEMU with (0 << 1) | 1.
+LOADER_EXIT_STATUS = 1
+# Guest time follows the instruction count (2^10 ns an instruction) and skips idle time, so the
+# programs' timed waits cost a fraction of their length and every run is the same.
+ICOUNT = "shift=10,sleep=off"
+# The real-time clock starts here in every run: the same time of day and file dates each time.
+RTC_BASE = "2026-01-02T12:00:00"
+MTOOLS_ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1")
+
+
+def prepare_image(source, target):
+    """A copy of the boot floppy whose loader ends the machine after the closing text."""
+    shutil.copyfile(source, target)
+    config = target + ".cfg"
+    with open(config, "wb") as f:
+        f.write(b"exit\r\n")
+    subprocess.run(["mcopy", "-o", "-i", target, config, "::PXBOOT.CFG"], check=True, env=MTOOLS_ENV)
+    os.remove(config)
+
+
+def take_file(image, name, target):
+    """Copies a file off the image with mcopy; False when it is not there."""
+    if os.path.exists(target):
+        os.remove(target)
+    done = subprocess.run(["mcopy", "-n", "-i", image, "::" + name, target], env=MTOOLS_ENV,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return done.returncode == 0
+
+
+def fsck(image):
+    """fsck.fat -n: (passes, its report)."""
+    done = subprocess.run(["fsck.fat", "-n", image], capture_output=True, text=True)
+    return done.returncode == 0, done.stdout + done.stderr
+
+
+def command(image, debug_log, vga="std", readonly=False, monitor_socket=None):
+    """The QEMU command line: a PC with the floppy, no display, the loader's debug port in
+    debug_log, and a monitor socket to send keys and take screenshots where one is asked for."""
+    drive = f"if=floppy,format=raw,file={image}" + (",readonly=on" if readonly else "")
+    monitor = f"unix:{monitor_socket},server,nowait" if monitor_socket else "none"
+    return [QEMU, "-machine", "pc", "-accel", "tcg", "-m", "64", "-vga", vga,
+            "-display", "none", "-monitor", monitor, "-serial", "none", "-parallel", "none",
+            "-net", "none", "-drive", drive, "-boot", "a", "-no-reboot",
+            "-debugcon", f"file:{debug_log}", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
+            "-icount", ICOUNT, "-rtc", f"base={RTC_BASE},clock=vm"]
+
+
+@dataclass
+class Run:
+    status: int  # QEMU's exit status, None when it was stopped after the time limit
+    debug: str  # what the loader and the programs wrote to port E9h
+    seconds: float
+
+
+def run(image, work, vga="std", readonly=False, timeout=300):
+    """Boots image until the machine ends itself (or timeout seconds of real time pass)."""
+    os.makedirs(work, exist_ok=True)
+    debug_log = os.path.join(work, "debug.txt")
+    if os.path.exists(debug_log):
+        os.remove(debug_log)
+    start = time.monotonic()
+    process = subprocess.Popen(command(image, debug_log, vga, readonly),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        _, errors = process.communicate(timeout=timeout)
+        status = process.returncode
+    except subprocess.TimeoutExpired:
+        process.kill()
+        _, errors = process.communicate()
+        status = None
+    if errors:
+        print(errors.decode(errors="replace").strip())
+    debug = open(debug_log, "rb").read().decode("cp437") if os.path.exists(debug_log) else ""
+    return Run(status, debug, time.monotonic() - start)
