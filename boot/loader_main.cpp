@@ -20,6 +20,7 @@ constexpr uint16_t kCacheSegment = kProgramSegment + 0x1000;
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 constexpr uint32_t kStartDelayTicks = 91;  // 5 s
 constexpr uint32_t kForever = 0xFFFFFFFF;
+constexpr uint8_t kLastSummaryStatus = 2;
 
 // Ports that end a virtual machine: QEMU's isa-debug-exit, Bochs' shutdown port.
 constexpr uint16_t kQemuExitPort = 0xF4;
@@ -168,8 +169,9 @@ void sayStatus(const char* name, bool ran, uint8_t status) {
 void closingText(Bytes card, bool vbedumpRan, uint8_t vbedumpStatus, bool pixmoraRan, uint8_t pixmoraStatus) {
     ConsoleWrite("\r\nPixmora ist fertig.\r\n");
     if (card.len) {
+        // Statuses 0-2 end with VBEDUMP's summary of the card, higher ones with its error.
         TextBuf<96> line;
-        line.put("Grafikkarte: ");
+        line.put(vbedumpStatus <= kLastSummaryStatus ? Bytes("Grafikkarte: ") : Bytes("VBEDUMP.COM: "));
         line.put(card);
         line.put("\r\n");
         ConsoleWrite(line.bytes());
