@@ -97,28 +97,61 @@ bool StoreGlyphRow(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32
     return true;
 }
 
-// Opaque paper paints the visible part of every cell once, glyph by glyph,
-// since a later cell's paper covers an earlier one's ink.
+// Set bits of one row in columns first..end-1 of a cell's first eight.
+void DrawInkRuns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t end, int32_t ink) {
+    uint32_t visible = (0xFFu >> first) & ~(0xFFu >> end);
+    uint32_t left = bits & visible;
+    while (left != 0) {
+        uint32_t start = static_cast<uint32_t>(__builtin_clz(left)) - 24;
+        uint32_t stop = start + static_cast<uint32_t>(__builtin_clz(~(left << (24 + start))));
+        StoreSpan(static_cast<int16_t>(penX + start), static_cast<int16_t>(penX + stop - 1), y, ink);
+        left &= 0xFFu >> stop;
+    }
+}
+
+// Set bits of one row in columns first..end-1 on transparent paper: only the
+// first eight columns of every 16 can be set, so each 16-column period costs
+// one bit scan, however wide the cell.
+void DrawInkColumns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t end, int32_t ink) {
+    for (uint32_t period = first & ~15u; period < end; period += 16) {
+        uint32_t low = first > period ? first - period : 0;
+        uint32_t high = end - period < 8 ? end - period : 8;
+        if (low < high) DrawInkRuns(static_cast<int16_t>(penX + period), y, bits, low, high, ink);
+    }
+}
+
+// One glyph. Opaque paper paints the visible part of the cell once; on
+// transparent paper only the rows the glyph holds and the columns that can
+// be set are visited, so the work of any cell size is bounded by what its
+// glyph can set.
 void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t paper) {
     const CurrentFontState& font = videoState.currentFont;
-    Runs rows = VisibleRuns(penY, font.cellHeight, videoState.clipTop, videoState.clipBottom);
+    bool transparent = paper < 0;
+    uint16_t height = transparent ? RowsThatCanBeSet(code) : font.cellHeight;
+    Runs rows = VisibleRuns(penY, height, videoState.clipTop, videoState.clipBottom);
     Runs columns = VisibleRuns(penX, font.cellWidth, videoState.clipLeft, videoState.clipRight);
     for (uint8_t ri = 0; ri < rows.count; ++ri) {
         for (uint32_t r = rows.first[ri]; r < rows.end[ri]; ++r) {
             uint8_t bits = GlyphRow(code, static_cast<uint16_t>(r));
+            if (transparent && bits == 0) continue;
             int16_t y = static_cast<int16_t>(penY + r);
             for (uint8_t ci = 0; ci < columns.count; ++ci) {
                 if (StoreGlyphRow(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper)) continue;
-                DrawColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper);
+                if (transparent)
+                    DrawInkColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink);
+                else
+                    DrawColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper);
             }
         }
     }
 }
 
-// On transparent paper every set bit of a call takes the one ink, so the
-// order of glyphs does not matter: each screen row gathers the set bits of
-// all glyphs in a bit mask (bit 7 of byte 0 is the chunk's left column) and
-// stores its runs once. The work is bounded by the bits the glyphs can set,
+// The cells of one call overlap only when they span more than the 65536
+// columns of the 16-bit plane; then, on transparent paper, glyph after glyph
+// could store the same pixels again and again. Every set bit of a call takes
+// the one ink, so the order of glyphs does not matter: each screen row
+// gathers the set bits of all glyphs in a bit mask (bit 7 of byte 0 is the
+// chunk's left column) and stores its runs once. The work is bounded by the bits the glyphs can set,
 // not by the cell size: only the first eight columns of every 16 can be set,
 // and only the bytes a row touched are scanned and cleared again.
 constexpr uint16_t MASK_COLUMNS = 1024;
@@ -213,8 +246,9 @@ void PrintFontText(int16_t x, int16_t y, Bytes text, int32_t colour, int32_t bac
     int32_t paper = ConvertColour(background);
     uint16_t count = 0;
     while (count < text.len && text.at(count) != 0) ++count;
-    if (paper < 0) {
-        if (ink >= 0) DrawInkText(x, y, text, count, ink);
+    if (paper < 0 && ink < 0) return;
+    if (paper < 0 && uint32_t(count) * videoState.currentFont.cellWidth > 0x10000u) {
+        DrawInkText(x, y, text, count, ink);
         return;
     }
     int16_t penX = x;
