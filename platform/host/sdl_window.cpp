@@ -74,6 +74,7 @@ public:
             error = SDL_GetError();
             return false;
         }
+        reportLostDisplay();
         // Without a reachable display SDL falls back to drivers that show nothing.
         std::string driver = SDL_GetCurrentVideoDriver();
         if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
@@ -89,7 +90,6 @@ public:
             return false;
         }
         SDL_StartTextInput();
-        reportLostDisplay();
         return true;
     }
 
