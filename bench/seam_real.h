@@ -3,8 +3,6 @@
 #include "platform/pc.h"
 
 extern "C" {
-void __real__ZN2pc8farWriteEttPKvt(uint16_t seg, uint16_t off, const void* src, uint16_t len);
-void __real__ZN2pc7farFillEttht(uint16_t seg, uint16_t off, uint8_t value, uint16_t len);
 void __real__ZN2pc5int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen);
 uint16_t __real__ZN2pc8fileOpenEPKchRt(const char* path, uint8_t access, uint16_t& handle);
 uint16_t __real__ZN2pc8fileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len, uint16_t& error);

@@ -8,7 +8,14 @@
 
 namespace {
 
-int16_t Wrap16(int32_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+// Fills rows y1..y2 of column x, clipped; y1 <= y2.
+void ClippedColumn(int32_t x, int32_t y1, int32_t y2, int32_t colour) {
+    if (x < videoState.clipLeft || x >= videoState.clipRight) return;
+    if (y1 < videoState.clipTop) y1 = videoState.clipTop;
+    if (y2 > videoState.clipBottom - 1) y2 = videoState.clipBottom - 1;
+    if (y1 > y2) return;
+    StoreColumn(static_cast<int16_t>(x), static_cast<int16_t>(y1), static_cast<int16_t>(y2), colour);
+}
 
 // Fills columns x1..x2 of row y, clipped; x1 <= x2.
 void ClippedSpan(int32_t x1, int32_t x2, int32_t y, int32_t colour) {
@@ -127,6 +134,13 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour, in
     if (to < last) last = to;
     if (first > last) return;
 
+    // A solid upright line is one column.
+    if (!xDrives && dx == 0 && bits == 0xFFFF) {
+        int32_t from = majorStart + majorStep * first, to = majorStart + majorStep * last;
+        StoreColumn(static_cast<int16_t>(minorStart), static_cast<int16_t>(from < to ? from : to),
+                    static_cast<int16_t>(from < to ? to : from), colour);
+        return;
+    }
     uint32_t k = static_cast<uint32_t>(first);
     uint32_t c = line.MinorSteps(k);
     int32_t error = line.ErrorAt(k, c);
@@ -156,9 +170,9 @@ void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
     int32_t left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
     int32_t top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
     ClippedSpan(left, right, top, colour);
-    for (int32_t y = top + 1; y < bottom; ++y) {
-        PutPixel(Wrap16(left), Wrap16(y), colour);
-        PutPixel(Wrap16(right), Wrap16(y), colour);
+    if (bottom - top >= 2) {
+        ClippedColumn(left, top + 1, bottom - 1, colour);
+        ClippedColumn(right, top + 1, bottom - 1, colour);
     }
     if (bottom != top) ClippedSpan(left, right, bottom, colour);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-uint32_t PixelAddress(int16_t x, int16_t y) {
+[[gnu::always_inline]] inline uint32_t PixelAddress(int16_t x, int16_t y) {
     const ModeInfoBlock& m = videoState.modeInfo;
     uint32_t row = static_cast<uint16_t>(y + videoState.originY);
     uint32_t column = static_cast<uint16_t>(x + videoState.originX);
@@ -18,7 +18,7 @@ uint32_t PixelAddress(int16_t x, int16_t y) {
 
 // Byte distance between neighbouring pixels of a row: 1 << pixelShift, plus 1
 // in 24-bit modes (3 bytes per pixel).
-uint16_t PixelStep() {
+[[gnu::always_inline]] inline uint16_t PixelStep() {
     uint16_t step = static_cast<uint16_t>(1u << videoState.pixelShift);
     if (videoState.modeInfo.bitsPerPixel == 24) ++step;
     return step;
@@ -61,7 +61,7 @@ void FillScreenBytes(uint32_t address, uint8_t value, uint32_t count) {
 
 // The fast path's test: when count bytes from address lie in one bank, sets
 // that bank (no call when it is set already) and gives the window offset.
-bool InOneBank(uint32_t address, uint32_t count, uint16_t& offset) {
+[[gnu::always_inline]] inline bool InOneBank(uint32_t address, uint32_t count, uint16_t& offset) {
     offset = static_cast<uint16_t>(address);
     if (offset + count > 0x10000u) return false;
     uint16_t bank = static_cast<uint16_t>(address >> 16);
@@ -78,7 +78,7 @@ void FillBytes(uint32_t address, uint8_t value, uint32_t count) {
 }
 
 // One byte per pixel, back to back: the depths the window takes directly.
-bool BytePixels() { return videoState.bytesPerPixel == 1 && PixelStep() == 1; }
+[[gnu::always_inline]] inline bool BytePixels() { return videoState.bytesPerPixel == 1 && PixelStep() == 1; }
 
 void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
     EachBankPiece(address, count, [dst](uint16_t offset, uint32_t done, uint16_t piece) {
@@ -86,10 +86,65 @@ void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
     });
 }
 
+// One row of StoreBitRows that crosses a bank edge, pixel by pixel.
+void BitRowAcrossBanks(uint32_t address, uint8_t bits, uint8_t width, int32_t ink, int32_t paper) {
+    for (uint8_t k = 0; k < width; ++k, bits = static_cast<uint8_t>(bits << 1)) {
+        int32_t colour = (bits & 0x80) ? ink : paper;
+        if (colour >= 0) FillScreenBytes(address + k, static_cast<uint8_t>(colour), 1);
+    }
+}
+
+// One row of StoreBitRows inside the window.
+[[gnu::always_inline]] inline void BitRow(uint16_t offset, uint8_t bits, uint8_t width, int32_t ink, int32_t paper) {
+    if (paper < 0) {
+        pc::windowPutBits(offset, bits, static_cast<uint8_t>(ink));
+        return;
+    }
+    for (uint8_t n = width; n != 0; --n, ++offset, bits = static_cast<uint8_t>(bits << 1)) {
+        int32_t colour = (bits & 0x80) ? ink : paper;
+        if (colour >= 0) pc::windowPut(offset, static_cast<uint8_t>(colour));
+    }
+}
+
 }  // namespace
 
-bool WindowRow(int16_t x, int16_t y, uint16_t count, uint16_t& offset) {
-    return BytePixels() && InOneBank(PixelAddress(x, y), count, offset);
+bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uint8_t shift, uint8_t width,
+                  int32_t ink, int32_t paper) {
+    if (!BytePixels()) return false;
+    if ((ink < 0 && paper < 0) || count == 0) return true;
+    const uint8_t keep = static_cast<uint8_t>(0xFF00u >> width);
+    const uint16_t pitch = videoState.modeInfo.bytesPerScanLine;
+    uint32_t address = PixelAddress(x, y);
+    uint32_t last = address + uint32_t{count - 1u} * pitch + width - 1;
+    uint16_t offset;
+    // Most cells lie in one bank: one bank check for all their rows.
+    if ((last >> 16) == (address >> 16) && InOneBank(address, width, offset)) {
+        if (paper < 0 && width == 8) {  // whole transparent cells: most text
+            for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
+                pc::windowPutBits(offset, *rows, static_cast<uint8_t>(ink));
+            return true;
+        }
+        for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
+            BitRow(offset, static_cast<uint8_t>(*rows << shift) & keep, width, ink, paper);
+        return true;
+    }
+    for (; count != 0; --count, ++rows, address += pitch) {
+        uint8_t bits = static_cast<uint8_t>(*rows << shift) & keep;
+        if (InOneBank(address, width, offset))
+            BitRow(offset, bits, width, ink, paper);
+        else
+            BitRowAcrossBanks(address, bits, width, ink, paper);
+    }
+    return true;
+}
+
+uint16_t RowsInOneBank(int16_t y, uint16_t most) {
+    uint32_t pitch = videoState.modeInfo.bytesPerScanLine;
+    if (pitch == 0 || pitch > 0x10000u) return most;
+    uint32_t start = PixelAddress(0, y);
+    uint32_t bankEnd = (start | 0xFFFFu) + 1;
+    uint32_t rows = start + pitch > bankEnd ? 1 : (bankEnd - start) / pitch;
+    return static_cast<uint16_t>(rows < most ? rows : most);
 }
 
 bool PixelVisible(int16_t x, int16_t y) {
@@ -116,6 +171,20 @@ void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour) {
         return;
     }
     for (int32_t x = x1; x <= x2; ++x) StorePixel(static_cast<int16_t>(x), y, colour);
+}
+
+void StoreColumn(int16_t x, int16_t y1, int16_t y2, int32_t colour) {
+    if (!BytePixels()) {
+        for (int32_t y = y1; y <= y2; ++y) StorePixel(x, static_cast<int16_t>(y), colour);
+        return;
+    }
+    uint32_t address = PixelAddress(x, y1);
+    uint16_t pitch = videoState.modeInfo.bytesPerScanLine;
+    for (int32_t y = y1; y <= y2; ++y, address += pitch) {
+        uint16_t offset;
+        InOneBank(address, 1, offset);
+        pc::windowPut(offset, static_cast<uint8_t>(colour));
+    }
 }
 
 void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour) {

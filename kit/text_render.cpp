@@ -38,6 +38,7 @@ struct Runs {
 };
 
 Runs VisibleRuns(int16_t pen, uint16_t size, int16_t low, int16_t high) {
+    if (pen >= low && int32_t{pen} + size <= high) return {{0, 0}, {size, 0}, 1};  // the usual case
     Runs runs = {};
     if (high <= low) return runs;
     uint32_t start = static_cast<uint16_t>(low - pen);
@@ -83,18 +84,26 @@ uint16_t RowsThatCanBeSet(uint8_t code) {
     return GLYPH_BYTES - start < font.cellHeight ? static_cast<uint16_t>(GLYPH_BYTES - start) : font.cellHeight;
 }
 
-// Columns first..end-1 (within the first eight) of one glyph row straight
-// into the window; false where the fast path does not apply.
-bool StoreGlyphRow(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t end, int32_t ink,
-                   int32_t paper) {
-    uint16_t offset;
-    if (end > 8 || !WindowRow(static_cast<int16_t>(penX + first), y, static_cast<uint16_t>(end - first), offset))
+// The fast path: a cell whose visible part is one block within the glyph's
+// first eight columns, its rows straight into the window. False where it
+// does not apply: rows past the font buffer, a ROM glyph taller than 32 rows,
+// pixels other than single bytes.
+bool DrawCellRows(int16_t penX, int16_t penY, uint8_t code, uint32_t rowFirst, uint32_t rowEnd, uint32_t first,
+                  uint32_t end, int32_t ink, int32_t paper) {
+    const CurrentFontState& font = videoState.currentFont;
+    uint32_t index = uint32_t(code) * font.cellHeight + rowFirst;
+    uint16_t count = static_cast<uint16_t>(rowEnd - rowFirst);
+    const uint8_t* rows = font.localGlyphs + index;
+    uint8_t romRows[32];
+    if (font.localGlyphs == nullptr) {
+        if (count > sizeof romRows) return false;
+        pc::farRead(font.glyphSegment, static_cast<uint16_t>(font.glyphOffset + index), romRows, count);
+        rows = romRows;
+    } else if (index + count > GLYPH_BYTES) {
         return false;
-    for (uint32_t mask = 0x80u >> first, stop = 0x80u >> end; mask != stop; mask >>= 1, ++offset) {
-        int32_t colour = (bits & mask) ? ink : paper;
-        if (colour >= 0) pc::windowPut(offset, static_cast<uint8_t>(colour));
     }
-    return true;
+    return StoreBitRows(static_cast<int16_t>(penX + first), static_cast<int16_t>(penY + rowFirst), rows, count,
+                        static_cast<uint8_t>(first), static_cast<uint8_t>(end - first), ink, paper);
 }
 
 // Set bits of one row in columns first..end-1 of a cell's first eight.
@@ -123,20 +132,23 @@ void DrawInkColumns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint3
 // One glyph. Opaque paper paints the visible part of the cell once; on
 // transparent paper only the rows the glyph holds and the columns that can
 // be set are visited, so the work of any cell size is bounded by what its
-// glyph can set.
-void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t paper) {
+// glyph can set. Only screen rows top..bottom-1 (inside the clip rectangle)
+// are drawn.
+void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t paper, int16_t top, int16_t bottom) {
     const CurrentFontState& font = videoState.currentFont;
     bool transparent = paper < 0;
     uint16_t height = transparent ? RowsThatCanBeSet(code) : font.cellHeight;
-    Runs rows = VisibleRuns(penY, height, videoState.clipTop, videoState.clipBottom);
+    Runs rows = VisibleRuns(penY, height, top, bottom);
     Runs columns = VisibleRuns(penX, font.cellWidth, videoState.clipLeft, videoState.clipRight);
+    if (rows.count == 1 && columns.count == 1 && columns.end[0] <= 8 &&
+        DrawCellRows(penX, penY, code, rows.first[0], rows.end[0], columns.first[0], columns.end[0], ink, paper))
+        return;
     for (uint8_t ri = 0; ri < rows.count; ++ri) {
         for (uint32_t r = rows.first[ri]; r < rows.end[ri]; ++r) {
             uint8_t bits = GlyphRow(code, static_cast<uint16_t>(r));
             if (transparent && bits == 0) continue;
             int16_t y = static_cast<int16_t>(penY + r);
             for (uint8_t ci = 0; ci < columns.count; ++ci) {
-                if (StoreGlyphRow(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper)) continue;
                 if (transparent)
                     DrawInkColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink);
                 else
@@ -251,9 +263,24 @@ void PrintFontText(int16_t x, int16_t y, Bytes text, int32_t colour, int32_t bac
         DrawInkText(x, y, text, count, ink);
         return;
     }
-    int16_t penX = x;
-    for (uint16_t i = 0; i < count; ++i) {
-        DrawGlyph(penX, y, text.at(i), ink, paper);
-        penX = static_cast<int16_t>(penX + videoState.currentFont.cellWidth);
+    // A line of text that crosses a bank edge is drawn a band of rows at a
+    // time, each inside one bank, so that the bank changes once per band and
+    // not twice per glyph. Each pixel lies in one band and sees the glyphs in
+    // their order, so the picture is the same.
+    int32_t top = videoState.clipTop, bottom = videoState.clipBottom;
+    int32_t cellBottom = int32_t{y} + videoState.currentFont.cellHeight;
+    if (cellBottom <= 0x7FFF) {  // a cell that does not wrap past row 32767 touches its own rows only
+        if (top < y) top = y;
+        if (bottom > cellBottom) bottom = cellBottom;
+    }
+    for (int32_t band = top; band < bottom;) {
+        int16_t bandEnd = static_cast<int16_t>(band + RowsInOneBank(static_cast<int16_t>(band),
+                                                                    static_cast<uint16_t>(bottom - band)));
+        int16_t penX = x;
+        for (uint16_t i = 0; i < count; ++i) {
+            DrawGlyph(penX, y, text.at(i), ink, paper, static_cast<int16_t>(band), bandEnd);
+            penX = static_cast<int16_t>(penX + videoState.currentFont.cellWidth);
+        }
+        band = bandEnd;
     }
 }

@@ -1,31 +1,47 @@
-# make bench: the host benchmarks (Google Benchmark, own Release build in build/bench) and
-# PXBENCH.COM in DOSBox at fixed cycles, printed as one table; written to build/bench/TABLE.md.
-#   make bench-host   host benchmarks only (JSON in build/bench/host.json)
-#   make bench-dos    build/bench-dos/PXBENCH.COM and its BENCH.TXT from DOSBox
-#   make bench-stack  free stack of PIXMORA.COM's report build at its deepest point
+# make bench: the host benchmarks (Google Benchmark, own Release build in build/bench), the
+# screens' store traces recorded on the host, and PXBENCH.COM and PXPROBE.COM in DOSBox at
+# fixed cycles, printed as one table; written to build/bench/TABLE.md.
+#   make bench-host    host benchmarks only (JSON in build/bench/host.json)
+#   make bench-traces  build/bench/traces/*.TRC: every screen store of each screen
+#   make bench-dos     the DOS runs: BENCH.TXT and PROBE.TXT at BENCH_DOS_CYCLES, and the
+#                      menu from start at BENCH_SLOW_CYCLES (build/bench-dos/run*)
+#   make bench-stack   free stack of PIXMORA.COM's report build at its deepest point
 
-.PHONY: bench bench-host bench-dos bench-stack pxbench
+.PHONY: bench bench-build bench-host bench-traces bench-dos bench-stack pxbench
 
 # Emulated instructions per millisecond; fixed, so that the PIT time of a run
-# does not depend on the host.
+# does not depend on the host. The slow one is about a 386SX.
 BENCH_DOS_CYCLES ?= 20000
+BENCH_SLOW_CYCLES ?= 3000
 BENCH_HOST_MIN_TIME ?= 0.5
 
-# mk/dos.mk's program rule is defined after this file is read, so PXBENCH.COM
-# is made by a make that reads bench/dos/pxbench.mk after all of mk/*.mk.
+# mk/dos.mk's program rule is defined after this file is read, so the two
+# programs are made by a make that reads bench/dos/pxbench.mk after all of mk/*.mk.
 PXBENCH := $(BUILD)/bench-dos/PXBENCH.COM
+PXPROBE := $(BUILD)/bench-dos/PXPROBE.COM
+BENCH_TRACES := $(BUILD)/bench/traces
 
 pxbench:
-	@$(MAKE) --no-print-directory -f Makefile -f bench/dos/pxbench.mk $(PXBENCH)
+	@$(MAKE) --no-print-directory -f Makefile -f bench/dos/pxbench.mk $(PXBENCH) $(PXPROBE)
 	@$(call DOS_SIZE_REPORT,$(PXBENCH))
 
-bench-dos: pxbench
-	bench/dos/run_pxbench.sh $(PXBENCH) fonts $(BUILD)/bench-dos/run $(BENCH_DOS_CYCLES)
-	@cat $(BUILD)/bench-dos/run/BENCH.TXT
-
-bench-host: deps-bench
+bench-build: deps
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release >/dev/null
-	cmake --build $(BUILD)/bench --target pixmora_bench pixmora -j$(JOBS)
+	cmake --build $(BUILD)/bench --target pixmora_bench pixmora pixmora-store-trace -j$(JOBS)
+
+# The trace is drawn in a copy of the fonts: a missing font file would be created.
+bench-traces: bench-build
+	rm -rf $(BUILD)/bench/trace-dir && mkdir -p $(BUILD)/bench/trace-dir
+	cp -r fonts $(BUILD)/bench/trace-dir/fonts
+	$(BUILD)/bench/bench/pixmora-store-trace $(BUILD)/bench/trace-dir $(BENCH_TRACES)
+
+bench-dos: pxbench bench-traces
+	bench/dos/run_pxbench.sh $(BUILD)/bench-dos/run $(BENCH_DOS_CYCLES) fonts $(BENCH_TRACES) \
+	  $(PXBENCH) $(PXPROBE)
+	bench/dos/run_pxbench.sh $(BUILD)/bench-dos/run-slow $(BENCH_SLOW_CYCLES) fonts "" $(PXBENCH):MENU
+	@cat $(BUILD)/bench-dos/run/BENCH.TXT $(BUILD)/bench-dos/run/PROBE.TXT $(BUILD)/bench-dos/run-slow/BENCH.TXT
+
+bench-host: bench-build
 	$(BUILD)/bench/bench/pixmora_bench --benchmark_min_time=$(BENCH_HOST_MIN_TIME) \
 	  --benchmark_out=$(BUILD)/bench/host.json --benchmark_out_format=json
 
@@ -38,7 +54,8 @@ bench-stack: dos-report dos-vbedump bench-host
 	  --fonts fonts --work $(CURDIR)/$(BUILD)/bench-stack >/dev/null
 
 bench: bench-host bench-dos dos bench-stack
-	@python3 bench/bench_table.py --host $(BUILD)/bench/host.json \
-	  --dos $(BUILD)/bench-dos/run/BENCH.TXT --cycles $(BENCH_DOS_CYCLES) \
+	@python3 bench/bench_table.py --host $(BUILD)/bench/host.json --traces $(BENCH_TRACES) \
+	  --dos $(BUILD)/bench-dos/run/BENCH.TXT --probe $(BUILD)/bench-dos/run/PROBE.TXT \
+	  --slow $(BUILD)/bench-dos/run-slow/BENCH.TXT --cycles $(BENCH_DOS_CYCLES) --slow-cycles $(BENCH_SLOW_CYCLES) \
 	  --com $(BUILD)/dos/PIXMORA.COM --map $(BUILD)/dos/PIXMORA.COM.map \
 	  $$(find $(BUILD)/bench-stack -iname report.txt -printf '--stack-report %p ') | tee $(BUILD)/bench/TABLE.md

@@ -86,8 +86,18 @@ void textWrite(const char* text, uint16_t len);
 // go through farRead/farWrite/farFill.
 //   void windowPut(uint16_t off, uint8_t value);
 //   void windowFill(uint16_t off, uint8_t value, uint16_t len);
-#ifdef PIXMORA_DOS
+//   void windowPutBits(uint16_t off, uint8_t bits, uint8_t value);
+//     value at off + k for each set bit 7 - k of bits (a glyph row); off + 7
+//     may pass the window only where those bits are clear.
+#if defined(PIXMORA_DOS)
 #include "platform/dos/window_stores.h"
+#elif defined(PIXMORA_STORE_TRACE)
+// The benchmark's trace build (bench/trace/): every store is a call it records.
+namespace pc {
+void windowPut(uint16_t off, uint8_t value);
+void windowFill(uint16_t off, uint8_t value, uint16_t len);
+void windowPutBits(uint16_t off, uint8_t bits, uint8_t value);
+}  // namespace pc
 #else
 namespace pc {
 // The virtual card's memory behind A000:0000, moved by every window
@@ -99,6 +109,10 @@ inline void windowPut(uint16_t off, uint8_t value) { windowBytes[off] = value; }
 inline void windowFill(uint16_t off, uint8_t value, uint16_t len) {
     if (uint32_t{off} + len > 0x10000u) __builtin_trap();
     __builtin_memset(windowBytes + off, value, len);
+}
+inline void windowPutBits(uint16_t off, uint8_t bits, uint8_t value) {
+    for (uint16_t k = 0; bits != 0; ++k, bits = static_cast<uint8_t>(bits << 1))
+        if (bits & 0x80) windowPut(static_cast<uint16_t>(off + k), value);
 }
 }  // namespace pc
 #endif

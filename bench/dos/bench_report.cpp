@@ -1,4 +1,4 @@
-// BENCH.TXT: one line per measured case, written at the end and shown on screen.
+// BENCH.TXT and PROBE.TXT: one line per measured case, written at the end and shown on screen.
 #include "bench/dos/bench_report.h"
 
 #include "kit/bytes.h"
@@ -6,7 +6,7 @@
 
 namespace {
 
-TextBuf<1024> report;
+TextBuf<1536> report;
 
 void Put(const char* text) {
     while (*text != 0) report.put(static_cast<uint8_t>(*text++));
@@ -14,9 +14,11 @@ void Put(const char* text) {
 
 }  // namespace
 
-void ReportLine(const char* name, uint16_t draws, uint32_t pit, uint32_t stores, uint32_t excluded) {
+void ReportLine(const char* name, const char* kind, uint16_t draws, uint32_t pit, uint32_t bytes) {
     Put(name);
-    const uint32_t fields[] = {draws, pit, stores, excluded};
+    Put(" ");
+    Put(kind);
+    const uint32_t fields[] = {draws, pit, bytes};
     for (uint32_t field : fields) {
         Put(" ");
         report.putDecimal(field);
@@ -24,11 +26,11 @@ void ReportLine(const char* name, uint16_t draws, uint32_t pit, uint32_t stores,
     Put("\r\n");
 }
 
-void WriteBenchReport() {
+void WriteBenchReport(const char* file) {
     Bytes text = report.bytes();
     pc::textWrite(text.data, text.len);
     uint16_t handle, error;
-    if (pc::fileCreate("BENCH.TXT", handle) != 0) return;
+    if (pc::fileCreate(file, handle) != 0) return;
     pc::fileWrite(handle, text.data, text.len, error);
     pc::fileClose(handle);
 }

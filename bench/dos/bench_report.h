@@ -1,9 +1,10 @@
-// BENCH.TXT: one line per measured case, written at the end and shown on screen.
+// BENCH.TXT and PROBE.TXT: one line per measured case, written at the end and shown on screen.
 #pragma once
 #include <stdint.h>
 
-// name draws pit stores excluded: PIT counts for all draws, screen bytes
-// stored by one draw, PIT counts inside BIOS and file calls of one draw.
-void ReportLine(const char* name, uint16_t draws, uint32_t pit, uint32_t stores, uint32_t excluded);
-// Writes BENCH.TXT and prints it (in text mode).
-void WriteBenchReport();
+// "name kind draws pit bytes": kind draw (the case's own drawing), mov or
+// stosd (its floors), bios (the time inside BIOS and file calls); PIT counts
+// for all draws; bytes the floor stored (0 for the others).
+void ReportLine(const char* name, const char* kind, uint16_t draws, uint32_t pit, uint32_t bytes);
+// Writes the file and prints it (in text mode).
+void WriteBenchReport(const char* file);

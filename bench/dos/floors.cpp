@@ -1,12 +1,43 @@
 // The floors a screen's stores are held against on DOS, written straight in machine code.
 #include "bench/dos/floors.h"
 
-#include "kit/vesa.h"
+#include "bench/dos/pit_read_cost.h"
+#include "kit/pit_clock.h"
+#include "platform/pc.h"
 
 namespace {
 
 constexpr uint16_t WINDOW = 0xA000;
 constexpr uint32_t SCREEN_BYTES = 640ul * 480;
+
+// One record of a trace file: window offset, byte count, value, 64 KB bank.
+struct Span {
+    uint16_t offset, count;
+    uint8_t value, bank;
+} __attribute__((packed));
+static_assert(sizeof(Span) == 6, "the trace file's record");
+
+constexpr uint16_t CHUNK = 256;  // records read at a time
+Span chunk[CHUNK];
+
+// Window A to a 64 KB bank, whatever the granularity; the floors' own call.
+uint16_t granularityKb;
+
+void SetWindow(uint16_t bank) {
+    if (granularityKb == 0) {
+        uint8_t info[256] = {};
+        pc::Regs r = {};
+        r.ax = 0x4F01;
+        r.cx = 0x101;
+        pc::int10(r, info, sizeof info);
+        granularityKb = static_cast<uint16_t>(info[4] | info[5] << 8);
+        if (granularityKb == 0 || granularityKb > 64) granularityKb = 64;
+    }
+    pc::Regs r = {};
+    r.ax = 0x4F05;
+    r.dx = static_cast<uint16_t>(bank * (64 / granularityKb));
+    pc::int10(r, nullptr, 0);
+}
 
 // ES is set for the stores only; GCC's own code relies on ES = DS.
 void StosdWindow(uint32_t value, uint16_t dwords) {
@@ -22,6 +53,38 @@ void StosdWindow(uint32_t value, uint16_t dwords) {
         : "memory");
 }
 
+void MovSpans(const Span* span, const Span* end) {
+    for (; span != end; ++span) {
+        uint32_t at = span->offset;
+        uint32_t count = span->count;
+        asm volatile(
+            "1:\n\t"
+            "movb %[value], %%gs:(%[at])\n\t"
+            "incw %w[at]\n\t"
+            "loop 1b"
+            : [at] "+r"(at), "+c"(count)
+            : [value] "q"(span->value)
+            : "memory");
+    }
+}
+
+void StosdSpans(const Span* span, const Span* end) {
+    uint16_t saved;
+    asm volatile("movw %%es, %0\n\tmovw %1, %%es" : "=&r"(saved) : "r"(WINDOW));
+    for (; span != end; ++span) {
+        uint32_t dst = span->offset;
+        uint32_t dwords = span->count >> 2;
+        asm volatile(
+            "rep stosl\n\t"
+            "movl %[rest], %%ecx\n\t"
+            "rep stosb"
+            : "+D"(dst), "+c"(dwords)
+            : "a"(span->value * 0x01010101u), [rest] "r"(uint32_t{span->count & 3u})
+            : "memory");
+    }
+    asm volatile("movw %0, %%es" : : "r"(saved));
+}
+
 }  // namespace
 
 void FillScreenRepStosd(uint8_t colour) {
@@ -29,23 +92,37 @@ void FillScreenRepStosd(uint8_t colour) {
     uint32_t left = SCREEN_BYTES;
     for (uint16_t bank = 0; left > 0; ++bank) {
         uint32_t bytes = left < 0x10000ul ? left : 0x10000ul;
-        SetBank(bank);
+        SetWindow(bank);
         StosdWindow(value, static_cast<uint16_t>(bytes / 4));
         left -= bytes;
     }
 }
 
-void SingleStoresRaw(uint8_t colour) {
-    uint16_t saved, dst = 0, count = 0;  // CX = 0: 65536 rounds
-    asm volatile(
-        "movw %%es, %[saved]\n\t"
-        "movw %[seg], %%es\n"
-        "1:\n\t"
-        "movb %%al, %%es:(%%di)\n\t"
-        "incw %%di\n\t"
-        "loop 1b\n\t"
-        "movw %[saved], %%es"
-        : [saved] "=&r"(saved), "+D"(dst), "+c"(count)
-        : [seg] "r"(WINDOW), "a"(colour)
-        : "memory");
+// The stores between two bank calls are timed as one piece.
+uint32_t ReplayTrace(const char* file, Floor floor, uint32_t& bytes) {
+    bytes = 0;
+    uint16_t handle, error;
+    if (pc::fileOpen(file, pc::kOpenRead, handle) != 0) return 0;
+    uint32_t pit = 0, readCost = PitReadCost();
+    int16_t bank = -1;
+    for (;;) {
+        uint16_t got = pc::fileRead(handle, chunk, sizeof chunk, error) / sizeof(Span);
+        if (error != 0 || got == 0) break;
+        const Span* end = chunk + got;
+        for (const Span* piece = chunk; piece != end;) {
+            if (piece->bank != bank) {
+                bank = piece->bank;
+                SetWindow(piece->bank);
+            }
+            const Span* stop = piece;
+            while (stop != end && stop->bank == bank) bytes += (stop++)->count;
+            uint32_t start = PitNow();
+            if (floor == Floor::MovStores) MovSpans(piece, stop);
+            else StosdSpans(piece, stop);
+            pit += PitNow() - start - readCost;
+            piece = stop;
+        }
+    }
+    pc::fileClose(handle);
+    return pit;
 }

@@ -2,7 +2,15 @@
 #pragma once
 #include <stdint.h>
 
-// The whole 640 x 480 x 8 screen by rep stosd, through the same banks as the kit.
+// The whole 640 x 480 x 8 screen by rep stosd, a 64 KB bank at a time.
 void FillScreenRepStosd(uint8_t colour);
-// 65536 single byte stores into the A000h window, no calls in between.
-void SingleStoresRaw(uint8_t colour);
+
+enum class Floor : uint8_t {
+    MovStores,  // each span as a loop of single byte mov stores through GS
+    RepStosd,   // each span as rep stosd, its last 0-3 bytes as rep stosb
+};
+// Replays the store trace in file (written by pixmora-store-trace on the
+// host) the floor's way through the same banks. Returns the PIT counts the
+// stores took, without the file reads and the bank calls; 0 when the file
+// cannot be read. bytes gets the bytes stored.
+uint32_t ReplayTrace(const char* file, Floor floor, uint32_t& bytes);

@@ -1,13 +1,23 @@
 #!/bin/sh
-# Runs PXBENCH.COM headless in DOSBox (S3 card, fixed cycles) and copies its BENCH.TXT out.
-# usage: run_pxbench.sh PXBENCH.COM FONTS_DIR WORK_DIR CYCLES
+# Runs programs headless in one DOSBox session (S3 card, fixed cycles) and copies the *.TXT they write out.
+# usage: run_pxbench.sh WORK_DIR CYCLES FONTS_DIR TRACE_DIR COMMAND...
+#   each COMMAND is a .COM file and its arguments, as one word with ':' for
+#   the blank: build/bench-dos/PXBENCH.COM:MENU runs "PXBENCH MENU".
 set -e
-com=$1 fonts=$2 work=$3 cycles=$4
+work=$1 cycles=$2 fonts=$3 traces=$4
+shift 4
 rm -rf "$work"
 mkdir -p "$work/c"
-cp "$com" "$work/c/PXBENCH.COM"
 cp -r "$fonts" "$work/c/fonts"
-printf '@echo off\r\nPXBENCH > OUT.TXT\r\n' > "$work/c/RUN.BAT"
+[ -z "$traces" ] || cp "$traces"/*.TRC "$work/c/"
+printf '@echo off\r\n' > "$work/c/RUN.BAT"
+for command in "$@"; do
+  com=${command%%:*}
+  args=$(echo "${command#"$com"}" | tr ':' ' ')
+  name=$(basename "$com" .COM)
+  cp "$com" "$work/c/$name.COM"
+  printf '%s%s > %s.OUT\r\n' "$name" "$args" "$name" >> "$work/c/RUN.BAT"
+done
 cat > "$work/run.conf" <<CONF
 [sdl]
 output=surface
@@ -25,8 +35,8 @@ call RUN.BAT
 exit
 CONF
 HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout 600 dosbox -conf "$work/run.conf" -noconsole >"$work/dosbox.log" 2>&1 </dev/null
+  timeout 900 dosbox -conf "$work/run.conf" -noconsole >"$work/dosbox.log" 2>&1 </dev/null
 for f in "$work"/c/*; do
-  case $(basename "$f" | tr a-z A-Z) in BENCH.TXT) cp "$f" "$work/BENCH.TXT" ;; esac
+  case $(basename "$f" | tr a-z A-Z) in *.TXT) cp "$f" "$work/$(basename "$f" | tr a-z A-Z)" ;; esac
 done
-[ -s "$work/BENCH.TXT" ] || { echo "PXBENCH.COM wrote no BENCH.TXT (see $work/dosbox.log)"; exit 1; }
+ls "$work"/*.TXT >/dev/null 2>&1 || { echo "no report written (see $work/dosbox.log)"; exit 1; }

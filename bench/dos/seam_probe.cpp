@@ -1,6 +1,7 @@
 // The linker's --wrap sends the core's seam calls here first (see mk/bench.mk).
 #include "bench/dos/seam_probe.h"
 
+#include "bench/dos/pit_read_cost.h"
 #include "kit/pit_clock.h"
 #include "bench/seam_real.h"
 #include "platform/pc.h"
@@ -9,14 +10,7 @@ namespace {
 
 Probe probe = Probe::Off;
 SeamTally tally;
-uint32_t clockCost;  // what one timed interval adds by its two clock reads
-
-uint32_t MeasureClockCost() {
-    constexpr uint16_t ROUNDS = 256;
-    uint32_t start = PitNow();
-    for (uint16_t i = 0; i < ROUNDS; ++i) PitNow();
-    return (PitNow() - start) / ROUNDS;
-}
+uint32_t clockCost;
 
 uint32_t TimerStart() { return probe == Probe::TimeExcluded ? PitNow() : 0; }
 
@@ -27,24 +21,14 @@ void TimerStop(uint32_t start) {
 }  // namespace
 
 void SetProbe(Probe p) {
-    if (p == Probe::TimeExcluded && clockCost == 0) clockCost = MeasureClockCost();
+    if (p == Probe::TimeExcluded && clockCost == 0) clockCost = PitReadCost();
     probe = p;
 }
 
-void ResetTally() { tally = {0, 0}; }
+void ResetTally() { tally = {0}; }
 SeamTally Tally() { return tally; }
 
 extern "C" {
-
-void __wrap__ZN2pc8farWriteEttPKvt(uint16_t seg, uint16_t off, const void* src, uint16_t len) {
-    if (probe == Probe::Count && seg == 0xA000) tally.screenBytes += len;
-    __real__ZN2pc8farWriteEttPKvt(seg, off, src, len);
-}
-
-void __wrap__ZN2pc7farFillEttht(uint16_t seg, uint16_t off, uint8_t value, uint16_t len) {
-    if (probe == Probe::Count && seg == 0xA000) tally.screenBytes += len;
-    __real__ZN2pc7farFillEttht(seg, off, value, len);
-}
 
 void __wrap__ZN2pc5int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen) {
     uint32_t start = TimerStart();

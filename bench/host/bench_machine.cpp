@@ -52,8 +52,6 @@ void MeasureDrawing(benchmark::State& state, const std::function<void()>& draw) 
     for (int i = 0; i < kTimedDraws; ++i) draw();
     int64_t excluded = Tally().excludedNs / kTimedDraws;
     SetProbe(Probe::Off);
-    state.counters["stores"] = static_cast<double>(counted.screenBytes);
-    state.counters["store_calls"] = static_cast<double>(counted.screenCalls);
     state.counters["bios_calls"] = static_cast<double>(counted.biosCalls);
     state.counters["file_calls"] = static_cast<double>(counted.fileCalls);
     state.counters["excluded_ns"] = static_cast<double>(excluded);

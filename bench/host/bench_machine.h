@@ -15,9 +15,9 @@ const std::string& FontDir();
 vpc::Card Card155();
 // A fresh core on a fresh virtual PC with the card, in the program's mode 640 x 480 x 8.
 void ScreenMachine(const vpc::Card& card);
-// Times draw in the benchmark loop, then draws once counting the seam calls
-// and a few times timing the BIOS and file calls; the counters per draw:
-// stores (screen bytes), excluded_ns, bios_calls, file_calls.
+// Times draw in the benchmark loop, then draws once counting the BIOS and
+// file calls and a few times timing them; the counters per draw:
+// excluded_ns, bios_calls, file_calls.
 void MeasureDrawing(benchmark::State& state, const std::function<void()>& draw);
 
 }  // namespace bench

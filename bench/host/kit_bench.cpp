@@ -1,4 +1,4 @@
-// The kit's operations against their floors: full-screen fill, glyphs, the BMP export, single stores.
+// The kit's operations against their floors: full-screen fill, glyphs, the BMP export.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,12 +8,10 @@
 #include "kit/bmp_export.h"
 #include "kit/draw.h"
 #include "kit/font.h"
-#include "platform/pc.h"
 
 namespace {
 
 constexpr uint32_t kScreenBytes = 640 * 480;
-constexpr uint32_t kWindowBytes = 65536;
 constexpr uint8_t EMBOSS_FONT = 6;
 constexpr Bytes kLine = "Dieses Programm ist als Recycling-Produkt entstanden, ganz einfach";
 
@@ -32,19 +30,6 @@ void BM_MemsetFullScreen(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["stores"] = kScreenBytes;
-}
-
-// Single byte stores through the seam into one bank: what one pixel store costs at least.
-void BM_SingleStoreFloor(benchmark::State& state) {
-    bench::ScreenMachine(vpc::defaultCard());
-    uint8_t colour = 0;
-    for (auto _ : state) {
-        ++colour;
-        for (uint32_t off = 0; off < kWindowBytes; ++off)
-            pc::farWrite(0xA000, static_cast<uint16_t>(off), &colour, 1);
-        benchmark::ClobberMemory();
-    }
-    state.counters["stores"] = kWindowBytes;
 }
 
 void BM_PrintFontTextPerGlyph(benchmark::State& state) {
@@ -69,6 +54,5 @@ void BM_SaveScreenBmp(benchmark::State& state) {
 
 BENCHMARK(BM_FillBoxFullScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemsetFullScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SingleStoreFloor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PrintFontTextPerGlyph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveScreenBmp)->Unit(benchmark::kMicrosecond);

@@ -15,7 +15,7 @@ void Screen(benchmark::State& state, const vpc::Card& card, void (*draw)()) {
 
 void BM_Background(benchmark::State& s) { Screen(s, vpc::defaultCard(), DrawBackground); }
 void BM_MainMenu(benchmark::State& s) { Screen(s, vpc::defaultCard(), DrawMainMenu); }
-void BM_ModeList(benchmark::State& s) { Screen(s, vpc::defaultCard(), ShowModeList); }
+void BM_ModeList(benchmark::State& s) { Screen(s, vpc::loadCard("dosbox-s3"), ShowModeList); }
 void BM_ModeList155(benchmark::State& s) { Screen(s, bench::Card155(), ShowModeList); }
 void BM_Palette(benchmark::State& s) { Screen(s, vpc::defaultCard(), ShowPalette); }
 void BM_Fonts(benchmark::State& s) { Screen(s, vpc::defaultCard(), ShowFonts); }

@@ -27,12 +27,6 @@ int64_t MeasureClockCost() {
     return (Now() - start) / kRounds;
 }
 
-void CountScreen(uint16_t seg, uint16_t len) {
-    if (probe == Probe::Off || seg != 0xA000) return;
-    tally.screenBytes += len;
-    ++tally.screenCalls;
-}
-
 template <typename Call>
 void Excluded(uint64_t& counter, Call call) {
     if (probe == Probe::Off) {
@@ -62,16 +56,6 @@ const SeamTally& Tally() { return tally; }
 }  // namespace bench
 
 extern "C" {
-
-void __wrap__ZN2pc8farWriteEttPKvt(uint16_t seg, uint16_t off, const void* src, uint16_t len) {
-    bench::CountScreen(seg, len);
-    __real__ZN2pc8farWriteEttPKvt(seg, off, src, len);
-}
-
-void __wrap__ZN2pc7farFillEttht(uint16_t seg, uint16_t off, uint8_t value, uint16_t len) {
-    bench::CountScreen(seg, len);
-    __real__ZN2pc7farFillEttht(seg, off, value, len);
-}
 
 void __wrap__ZN2pc5int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen) {
     bench::Excluded(bench::tally.biosCalls, [&] { __real__ZN2pc5int10ERNS_4RegsEPvt(r, block, blockLen); });

@@ -9,15 +9,34 @@ namespace pc {
 constexpr uint16_t kWindowSegment = 0xA000;
 
 // at < 65536, in a 32-bit register so that any register can address.
-inline void windowStoreAt(uint32_t at, uint8_t value) {
+[[gnu::always_inline]] inline void windowStoreAt(uint32_t at, uint8_t value) {
     asm volatile("movb %[value], %%gs:(%[at])" : : [value] "q"(value), [at] "r"(at) : "memory");
 }
 
-inline void windowPut(uint16_t off, uint8_t value) { windowStoreAt(off, value); }
+[[gnu::always_inline]] inline void windowPut(uint16_t off, uint8_t value) { windowStoreAt(off, value); }
+
+// The set bits are found by bit scans from the right: about seven
+// instructions a pixel, none for a clear one.
+[[gnu::always_inline]] inline void windowPutBits(uint16_t off, uint8_t bits, uint8_t value) {
+    uint32_t left = bits, last = off + 7u, index, at;
+    asm volatile(
+        "1:\n\t"
+        "bsrl %[left], %[index]\n\t"
+        "jz 2f\n\t"
+        "btrl %[index], %[left]\n\t"
+        "movl %[last], %[at]\n\t"
+        "subl %[index], %[at]\n\t"
+        "movb %[value], %%gs:(%[at])\n\t"
+        "jmp 1b\n"
+        "2:"
+        : [left] "+r"(left), [index] "=&r"(index), [at] "=&r"(at)
+        : [last] "r"(last), [value] "q"(value)
+        : "memory", "cc");
+}
 
 // Short runs store byte by byte; longer ones use rep stos through ES, four
 // bytes a step, and give ES back (GCC's own code relies on ES = DS).
-inline void windowFill(uint16_t off, uint8_t value, uint16_t len) {
+[[gnu::always_inline]] inline void windowFill(uint16_t off, uint8_t value, uint16_t len) {
     if (len < 8) {
         for (uint32_t at = off, end = at + len; at != end; ++at) windowStoreAt(at, value);
         return;

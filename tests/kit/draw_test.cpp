@@ -183,11 +183,11 @@ TEST(Banks, SpanAcrossABankBoundaryIsTheSameUnderEveryGranularity) {
     }
 }
 
-// Spans and glyph rows that end just before a 64 KB bank edge, start just
-// after it or cross it (the fast path into the window for the first two, the
-// bank-piece walk for the third), against a plain byte model of the screen.
+// Spans, columns and glyph rows that end just before a 64 KB bank edge,
+// start just after it or cross it (the fast paths into the window, the
+// bank-piece walk across the edge), against a plain byte model of the screen.
 // Bank edges at 640 x 480 x 8: row 102 x 256, row 204 x 512, row 307 x 128.
-TEST(Banks, SpansAndGlyphRowsAtBankEdgesUnderEveryGranularity) {
+TEST(Banks, SpansColumnsAndGlyphRowsAtBankEdgesUnderEveryGranularity) {
     constexpr int W = 640, H = 480;
     struct Span {
         int16_t x1, x2, y;
@@ -216,6 +216,13 @@ TEST(Banks, SpansAndGlyphRowsAtBankEdgesUnderEveryGranularity) {
             FillBox(s.x1, s.y, s.x2, s.y, colour);
             std::fill_n(model.begin() + s.y * W + s.x1, s.x2 - s.x1 + 1, colour);
         }
+        // Upright lines and box sides go down a column, through the bank edge.
+        DrawLine(300, 95, 300, 110, ++colour, -1);
+        for (int y = 95; y <= 110; ++y) model[size_t(y) * W + 300] = colour;
+        DrawBox(262, 98, 250, 106, ++colour);
+        for (int y = 98; y <= 106; ++y)
+            for (int x = 250; x <= 262; ++x)
+                if (y == 98 || y == 106 || x == 250 || x == 262) model[size_t(y) * W + x] = colour;
         for (const Text& t : texts) {
             ++colour;
             PrintFontText(t.x, t.y, text, colour, t.paper);

@@ -1,0 +1,23 @@
+// PXPROBE.COM: the time each screen spends inside BIOS and file calls, which its floors do not make; writes PROBE.TXT.
+#include "bench/dos/bench_cases.h"
+#include "bench/dos/bench_report.h"
+#include "bench/dos/seam_probe.h"
+#include "kit/pit_clock.h"
+#include "kit/vesa.h"
+#include "platform/pc.h"
+
+void RunPixmora() {
+    StartLikeTheProgram();
+    StartPitClock();
+    SetProbe(Probe::TimeExcluded);
+    for (const ScreenCase& c : kScreenCases) {
+        ResetTally();
+        for (uint16_t i = 0; i < SCREEN_DRAWS; ++i) c.draw();
+        ReportLine(c.name, "bios", SCREEN_DRAWS, Tally().excludedPit, 0);
+    }
+    SetProbe(Probe::Off);
+    StopPitClock();
+    RestoreTextMode();
+    WriteBenchReport("PROBE.TXT");
+    pc::exitProgram(0);
+}

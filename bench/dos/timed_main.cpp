@@ -1,0 +1,86 @@
+// PXBENCH.COM: times the menu from start, each screen, its two floors and a few kit cases; writes BENCH.TXT.
+// Nothing in this build counts or probes: the drawing runs as in PIXMORA.COM.
+#include "app/main_menu.h"
+#include "app/settings.h"
+#include "bench/dos/bench_cases.h"
+#include "bench/dos/bench_report.h"
+#include "bench/dos/floors.h"
+#include "kit/bmp_export.h"
+#include "kit/draw.h"
+#include "kit/font.h"
+#include "kit/pit_clock.h"
+#include "kit/vesa.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr uint8_t EMBOSS_FONT = 6;
+constexpr Bytes kLine = "Dieses Programm ist als Recycling-Produkt entstanden, ganz einfach";
+uint8_t colour;
+
+void FillFullScreen() { FillBox(0, 0, 639, 479, ++colour); }
+void RepStosdFullScreen() { FillScreenRepStosd(++colour); }
+void PrintLine() { PrintFontText(0, 100, kLine, ++colour, -1); }
+
+void SaveScreen() {
+    BmpFileName name;
+    name.put("BENCH.BMP");
+    SaveScreenBmp(name);
+}
+
+struct KitCase {
+    const char* name;
+    void (*draw)();
+    uint16_t draws;
+};
+constexpr KitCase kKitCases[] = {
+    {"FillBoxFullScreen", FillFullScreen, 8},
+    {"RepStosdFullScreen", RepStosdFullScreen, 8},
+    {"PrintFontTextPerGlyph", PrintLine, 16},
+    {"SaveScreenBmp", SaveScreen, 2},
+};
+
+uint32_t TimeDraws(void (*draw)(), uint16_t draws) {
+    uint32_t start = PitNow();
+    for (uint16_t i = 0; i < draws; ++i) draw();
+    return PitNow() - start;
+}
+
+// "MENU" on the command line: the menu from start only.
+bool MenuOnly() {
+    char tail[16];
+    uint8_t len = pc::commandTail(tail, sizeof tail);
+    for (uint8_t i = 0; i + 4 <= len; ++i)
+        if (tail[i] == 'M' && tail[i + 1] == 'E' && tail[i + 2] == 'N' && tail[i + 3] == 'U') return true;
+    return false;
+}
+
+[[noreturn]] void Finish() {
+    StopPitClock();
+    RestoreTextMode();
+    WriteBenchReport("BENCH.TXT");
+    pc::exitProgram(0);
+}
+
+}  // namespace
+
+// The start-up file's entry: in PXBENCH.COM the benchmark takes the program's place.
+void RunPixmora() {
+    StartPitClock();
+    uint32_t start = PitNow();
+    StartLikeTheProgram();
+    DrawMainMenu();
+    ReportLine("MenuFromStart", "draw", 1, PitNow() - start, 0);
+    if (MenuOnly()) Finish();
+    for (const ScreenCase& c : kScreenCases) {
+        ReportLine(c.name, "draw", SCREEN_DRAWS, TimeDraws(c.draw, SCREEN_DRAWS), 0);
+        uint32_t bytes;
+        uint32_t pit = ReplayTrace(c.trace, Floor::MovStores, bytes);
+        ReportLine(c.name, "mov", 1, pit, bytes);
+        pit = ReplayTrace(c.trace, Floor::RepStosd, bytes);
+        ReportLine(c.name, "stosd", 1, pit, bytes);
+    }
+    LoadFont(FontTable[EMBOSS_FONT]);
+    for (const KitCase& c : kKitCases) ReportLine(c.name, "draw", c.draws, TimeDraws(c.draw, c.draws), 0);
+    Finish();
+}
