@@ -126,7 +126,7 @@ uint8_t SkipReason(const Mode& m, uint32_t memory) {
     if (!(m.attributes & kSupported)) return TEST_SKIP_UNSUPPORTED;
     if (m.model == kModelText || !(m.attributes & kGraphics)) return TEST_SKIP_TEXT;
     if (m.width == 0 || m.height == 0 || m.bpp == 0 || m.pitch == 0) return TEST_SKIP_SIZE_UNKNOWN;
-    if (m.bpp < 4) return TEST_SKIP_FEW_BITS;
+    if (m.bpp < 4 || m.bpp > 32) return TEST_SKIP_DEPTH;
     if (!FitsMemory(m, memory)) return TEST_SKIP_TOO_LARGE;
     if ((m.attributes & kNoBankedWindow) || !(m.winA & kWinExists)) return TEST_SKIP_NO_WINDOW;
     return TEST_TRIED;

@@ -9,7 +9,7 @@ enum TestOutcome : uint8_t {
     TEST_TRIED = 0,
     TEST_SKIP_UNSUPPORTED = 1,  // attribute bit 0 clear
     TEST_SKIP_TEXT = 2,         // text model or attribute bit 4 clear
-    TEST_SKIP_FEW_BITS = 3,     // 1 or 2 bits per pixel
+    TEST_SKIP_DEPTH = 3,        // 1 or 2 bits per pixel, or more than 32
     TEST_SKIP_TOO_LARGE = 4,    // needs more than the card's memory
     TEST_SKIP_NO_WINDOW = 5,    // no banked window (attribute bit 6, or window A missing)
     TEST_SKIP_SIZE_UNKNOWN = 6, // width, height or bits missing

@@ -32,7 +32,7 @@ void PutSkipReason(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
     switch (v.outcome) {
         case TEST_SKIP_UNSUPPORTED: line.put("not supported (attribute bit 0 clear)"); break;
         case TEST_SKIP_TEXT: line.put("text mode"); break;
-        case TEST_SKIP_FEW_BITS:
+        case TEST_SKIP_DEPTH:
             line.putDecimal(v.bpp);
             line.put(v.bpp == 1 ? Bytes(" bit per pixel") : Bytes(" bits per pixel"));
             break;

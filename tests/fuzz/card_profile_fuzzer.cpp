@@ -1,6 +1,5 @@
-// Fuzz target: any bytes as a card profile file (text or capture); a card that loads runs the
-// program's start-up, the mode list and its photo.
-// The card report, once the program has one, is to be fuzzed from here too (its key in kKeys).
+// Fuzz target: any bytes as a card profile file (text or capture); a card that loads gets its
+// report and VBEDUMP's mode test, and runs the program's start-up, the mode list and its photo.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/host/card_report_text.h"
 #include "platform/host/virtual_pc.h"
 #include "tests/support/core_reset.h"
 
@@ -70,6 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (e.message.find(scratch.profile) == std::string::npos) Fail("the card error does not name the file", -1);
         return 0;
     }
+    std::string report = vpc::cardReport(card);
+    if (report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0) Fail("the report does not end its last line", -1);
+    int tested = -1;
+    vpc::modeTestText(card, vpc::Options{}, &tested);
+    if (vpc::textColumns() != 80) Fail("the mode test ended outside text mode", tested);
     fs::remove(PhotoIn(scratch.dos));
     vpc::Options options;
     options.keys = kKeys;
