@@ -68,6 +68,7 @@ constexpr uint16_t kLinearBuffer = 0x80;
 constexpr uint8_t kModelText = 0;
 constexpr uint8_t kModelPlanar = 3;
 constexpr uint8_t kModelPacked = 4;
+constexpr uint8_t kModelDirect = 6;
 
 inline uint16_t Word(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 inline void PutWord(uint8_t* at, uint16_t value) {

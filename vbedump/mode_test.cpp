@@ -279,12 +279,16 @@ void TimeWrites(Banks& b, ModeVerdict& v) {
 }
 
 // The pattern: a frame round the screen and "WIDTHxHEIGHTxBITS MODEh" in the
-// ROM's 8 x 16 font, in the brightest value each pixel can hold.
+// ROM's 8 x 16 font, in white: every bit set, except in 8-bit palette modes,
+// whose default palette is black from 248 up and white at 15.
 struct Painter {
     Banks* banks;
     const Mode* mode;
     uint8_t bits;  // per pixel in the window's view
+    uint8_t mask;  // what each byte of a white pixel keeps
 };
+
+uint8_t WhiteMask(const Mode& m, uint8_t bits) { return bits == 8 && m.model != kModelDirect ? 0x0F : 0xFF; }
 
 void Paint(const Painter& p, uint16_t x, uint16_t y, uint8_t* bytes, uint16_t pixels) {
     uint32_t address = uint32_t{y} * p.mode->pitch + uint32_t{x} * p.bits / 8;
@@ -292,21 +296,20 @@ void Paint(const Painter& p, uint16_t x, uint16_t y, uint8_t* bytes, uint16_t pi
 }
 
 // Eight pixels of one glyph row (bit 7 leftmost), each bit widened to a pixel.
-uint16_t Widen(uint8_t row, uint8_t bits, uint8_t out[32]) {
-    uint16_t len = bits;  // 8 pixels x bits / 8
-    for (uint16_t i = 0; i < len; ++i) out[i] = 0;
+void Widen(const Painter& p, uint8_t row, uint8_t out[32]) {
+    for (uint16_t i = 0; i < p.bits; ++i) out[i] = 0;  // 8 pixels x bits / 8
     for (uint16_t pixel = 0; pixel < 8; ++pixel) {
         if (!(row & (0x80 >> pixel))) continue;
-        uint16_t first = static_cast<uint16_t>(pixel * bits);
-        for (uint16_t bit = first; bit < first + bits; ++bit) out[bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
+        uint16_t first = static_cast<uint16_t>(pixel * p.bits);
+        for (uint16_t bit = first; bit < first + p.bits; ++bit) out[bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
     }
-    return len;
+    for (uint16_t i = 0; i < p.bits; ++i) out[i] &= p.mask;
 }
 
 void PaintFrame(const Painter& p) {
     const Mode& m = *p.mode;
     uint8_t bright[64];
-    for (uint8_t& b : bright) b = 0xFF;
+    for (uint8_t& b : bright) b = p.mask;
     uint16_t rowPixels = static_cast<uint16_t>(64 * 8 / p.bits);
     uint16_t rows[2] = {0, static_cast<uint16_t>(m.height - 1)};
     for (uint16_t y : rows)
@@ -340,7 +343,7 @@ void PaintLabel(const Painter& p) {
         uint8_t glyph[16];
         pc::farRead(r.es, static_cast<uint16_t>(r.bp + label.data[i] * 16u), glyph, 16);
         for (uint16_t y = 0; y < 16 && 16u + y < m.height; ++y) {
-            Widen(glyph[y], p.bits, row);
+            Widen(p, glyph[y], row);
             Paint(p, x, static_cast<uint16_t>(16 + y), row, 8);
         }
     }
@@ -348,7 +351,7 @@ void PaintLabel(const Painter& p) {
 
 // Shows the pattern for a second; any key ends the second early, Esc the test.
 uint8_t Show(Banks& b, const Mode& m) {
-    Painter painter = {&b, &m, ViewBits(m)};
+    Painter painter = {&b, &m, ViewBits(m), WhiteMask(m, ViewBits(m))};
     PaintFrame(painter);
     PaintLabel(painter);
     pc::timedWaitStarts();

@@ -1,6 +1,7 @@
 // VBEDUMP's mode test on the virtual PC's cards: the verdict of every mode, the warnings, Esc, text mode after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -152,6 +153,39 @@ TEST(ModeTest, EscEndsTheTestAtOnce) {
               "\n"
               "Warnings\n"
               "  none\n");
+}
+
+// What stays on screen for its second: a white frame (colour 15 of the
+// default palette) and the mode's label in the ROM font, on black.
+TEST(ModeTest, ShownPatternIsAFrameAndTheLabel) {
+    auto pixel = [](int x, int y) { return vpc::videoMemory()[y * 640 + x]; };
+    std::string shown;
+    vpc::Options options;
+    options.pollHook = [&shown, &pixel] {
+        if (vpc::currentMode() != 0x101 || !shown.empty()) return;
+        for (uint16_t y = 0; y < 40; ++y) {
+            for (uint16_t x = 0; x < 130; ++x) shown += pixel(x, y) == 15 ? '#' : '.';
+            shown += '\n';
+        }
+        for (auto [x, y] : {std::pair{639, 0}, {0, 479}, {639, 479}, {1, 478}, {638, 1}, {320, 240}})
+            shown += std::to_string(pixel(x, y)) + ' ';
+    };
+    int status = -1;
+    vpc::modeTestText(vpc::cardFromModes({{0x101, 640, 480, 8}}), options, &status);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), "15 15 15 0 0 0 ") << "corners white, inside black";
+    EXPECT_EQ(shown.substr(0, 131), std::string(130, '#') + "\n") << "the top row";
+    size_t labelRows = 0, white = 0;
+    for (size_t row = 16; row < 32; ++row) {
+        std::string line = shown.substr(row * 131, 130);
+        EXPECT_EQ(line[0], '#') << "the left edge, row " << row;
+        EXPECT_EQ(line.find_first_of('#', 1) >= 16, true) << "the label starts at x 16, row " << row;
+        size_t n = std::count(line.begin() + 1, line.end(), '#');
+        white += n;
+        labelRows += n > 0;
+    }
+    EXPECT_GE(labelRows, 10u) << "glyph rows of the 8 x 16 font";
+    EXPECT_GT(white, 150u) << "\"640x480x8 101h\": thirteen glyphs\n" << shown;
 }
 
 TEST(ModeTest, HeaderCountsTheVerdicts) {
