@@ -438,13 +438,20 @@ void ListWarnings(const TextSink& out, const uint8_t* block, const ModeList& lis
 // Mode numbers below 100h are the VGA's own modes, which some BIOSes list.
 void VgaModeWarning(const TextSink& out, const ModeList& list, uint16_t& count) {
     Line line;
+    bool any = false;
     for (uint16_t i = 0; i < list.count; ++i) {
         if (list.modes[i] >= 0x100) continue;
-        if (line.len == 0) line.put("  VGA mode numbers (below 100h) in the controller's list:");
+        if (!any) line.put("  VGA mode numbers (below 100h) in the controller's list:");
+        any = true;
+        // A long list goes on over lines that the line buffer holds.
+        if (line.len > 72) {
+            Emit(out, line);
+            line.put("   ");
+        }
         line.put(' ');
         PutMode(line, list.modes[i]);
     }
-    if (line.len == 0) return;
+    if (!any) return;
     Emit(out, line);
     ++count;
 }
