@@ -313,8 +313,9 @@ void PaintFrame(const Painter& p) {
     uint16_t rowPixels = static_cast<uint16_t>(64 * 8 / p.bits);
     uint16_t rows[2] = {0, static_cast<uint16_t>(m.height - 1)};
     for (uint16_t y : rows)
-        for (uint16_t x = 0; x < m.width; x = static_cast<uint16_t>(x + rowPixels))
-            Paint(p, x, y, bright, m.width - x < rowPixels ? static_cast<uint16_t>(m.width - x) : rowPixels);
+        for (uint32_t x = 0; x < m.width; x += rowPixels)  // 32 bits: x passes 65535 at the widest
+            Paint(p, static_cast<uint16_t>(x), y, bright,
+                  m.width - x < rowPixels ? static_cast<uint16_t>(m.width - x) : rowPixels);
     for (uint16_t y = 1; y + 1 < m.height; ++y) {
         Paint(p, 0, y, bright, 1);
         Paint(p, static_cast<uint16_t>(m.width - 1), y, bright, 1);
