@@ -29,7 +29,7 @@ def load_host(path):
         name = b["name"].removeprefix("BM_").split("/")[0]
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
         runs[name] = {"ns": b["real_time"] * scale, "cpu_ns": b["cpu_time"] * scale,
-                      "excluded_ns": b.get("excluded_ns", 0)}
+                      "excluded_ns": max(0, b.get("excluded_ns", 0))}  # the clock cost taken off can overshoot
     return runs
 
 

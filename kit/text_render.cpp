@@ -37,8 +37,7 @@ struct Runs {
     uint8_t count;
 };
 
-Runs VisibleRuns(int16_t pen, uint16_t size, int16_t low, int16_t high) {
-    if (pen >= low && int32_t{pen} + size <= high) return {{0, 0}, {size, 0}, 1};  // the usual case
+Runs VisibleRunsAtEdge(int16_t pen, uint16_t size, int16_t low, int16_t high) {
     Runs runs = {};
     if (high <= low) return runs;
     uint32_t start = static_cast<uint16_t>(low - pen);
@@ -52,6 +51,12 @@ Runs VisibleRuns(int16_t pen, uint16_t size, int16_t low, int16_t high) {
     if (stop > size) stop = size;
     if (start < stop) runs.first[runs.count] = start, runs.end[runs.count++] = stop;
     return runs;
+}
+
+// The usual cell lies wholly inside: no walk.
+[[gnu::always_inline]] inline Runs VisibleRuns(int16_t pen, uint16_t size, int16_t low, int16_t high) {
+    if (pen >= low && int32_t{pen} + size <= high) return {{0, 0}, {size, 0}, 1};
+    return VisibleRunsAtEdge(pen, size, low, high);
 }
 
 // Columns first..end-1 of one glyph row, pixel by pixel; neighbouring pixels
@@ -76,7 +81,7 @@ void DrawColumns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t
 }
 
 // The rows of the glyph of code that can hold a set bit: none past the font buffer.
-uint16_t RowsThatCanBeSet(uint8_t code) {
+[[gnu::always_inline]] inline uint16_t RowsThatCanBeSet(uint8_t code) {
     const CurrentFontState& font = videoState.currentFont;
     if (font.localGlyphs == nullptr) return font.cellHeight;
     uint32_t start = uint32_t(code) * font.cellHeight;
