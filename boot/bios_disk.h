@@ -1,4 +1,5 @@
-// The boot drive through INT 13h: sector runs by CHS from the BPB's geometry, retried after a reset.
+// The boot drive through INT 13h: sector runs by CHS from the BPB's geometry (by LBA on a hard disk
+// with the extensions), retried after a reset.
 #pragma once
 #include <stdint.h>
 

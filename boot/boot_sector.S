@@ -29,6 +29,20 @@ start:
     ljmp $0, $normalized
 normalized:
     mov %dl, drive
+    // A hard disk (a stick the BIOS shows as one) by LBA where the BIOS has the
+    // extensions: its CHS geometry need not be the BPB's.
+    test %dl, %dl
+    jns chs_only
+    mov $0x41, %ah
+    mov $0x55AA, %bx
+    int $0x13
+    jc chs_only
+    cmp $0xAA55, %bx
+    jne chs_only
+    test $1, %cl
+    jz chs_only
+    incb use_lba
+chs_only:
     mov bpb_reserved, %cx
     dec %cx
     jz fail
@@ -54,11 +68,38 @@ read_sector:
     push %cx
     mov $3, %di
 try:
-    // DX:AX = hidden sectors + BP; sector = that mod per_track + 1.
+    // DX:AX = hidden sectors + BP.
     mov bpb_hidden, %ax
     mov bpb_hidden + 2, %dx
     add %bp, %ax
     adc $0, %dx
+    cmpb $0, use_lba
+    je by_chs
+    // The disk address packet: 16 bytes, one sector to ES:0, the 64-bit LBA.
+    xor %bx, %bx
+    push %bx
+    push %bx
+    push %dx
+    push %ax
+    push %es
+    push %bx
+    inc %bx
+    push %bx
+    mov $16, %bl
+    push %bx
+    mov %sp, %si
+    mov $0x42, %ah
+    mov drive, %dl
+    int $0x13
+    // Pops leave the carry flag as the BIOS set it.
+    mov $8, %cx
+drop_packet:
+    pop %bx
+    loop drop_packet
+    jnc read_done
+    jmp retry
+by_chs:
+    // Sector = DX:AX mod per_track + 1.
     mov %ax, %bx
     mov %dx, %ax
     xor %dx, %dx
@@ -80,7 +121,9 @@ try:
     mov $0x0201, %ax
     int $0x13
     jnc read_done
+retry:
     xor %ax, %ax
+    mov drive, %dl
     int $0x13
     dec %di
     jnz try
@@ -105,6 +148,8 @@ wait_key:
     int $0x19
 
 drive:
+    .byte 0
+use_lba:
     .byte 0
 message:
     .ascii "Startfehler: PXBOOT ist nicht lesbar.\r\n"

@@ -42,14 +42,24 @@ def fsck(image):
     return done.returncode == 0, done.stdout + done.stderr
 
 
-def command(image, debug_log, vga="std", readonly=False, monitor_socket=None):
-    """The QEMU command line: a PC with the floppy, no display, the loader's debug port in
-    debug_log, and a monitor socket to send keys and take screenshots where one is asked for."""
-    drive = f"if=floppy,format=raw,file={image}" + (",readonly=on" if readonly else "")
+# How the image is attached: as the floppy, as an IDE hard disk, or as a USB stick (which the
+# BIOS boots as a hard disk too); each boots from it.
+DISKS = {
+    "floppy": lambda drive: ["-drive", "if=floppy," + drive, "-boot", "a"],
+    "ide": lambda drive: ["-drive", "if=ide," + drive, "-boot", "c"],
+    "usb": lambda drive: ["-drive", "if=none,id=stick," + drive, "-device", "usb-ehci,id=ehci",
+                          "-device", "usb-storage,bus=ehci.0,drive=stick,bootindex=0"],
+}
+
+
+def command(image, debug_log, vga="std", readonly=False, monitor_socket=None, disk="floppy"):
+    """The QEMU command line: a PC with the image as disk, no display, the loader's debug port
+    in debug_log, and a monitor socket to send keys and take screenshots where one is asked for."""
+    drive = f"format=raw,file={image}" + (",readonly=on" if readonly else "")
     monitor = f"unix:{monitor_socket},server,nowait" if monitor_socket else "none"
     return [QEMU, "-machine", "pc", "-accel", "tcg", "-m", "64", "-vga", vga,
             "-display", "none", "-monitor", monitor, "-serial", "none", "-parallel", "none",
-            "-net", "none", "-drive", drive, "-boot", "a", "-no-reboot",
+            "-net", "none", *DISKS[disk](drive), "-no-reboot",
             "-debugcon", f"file:{debug_log}", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
             "-icount", ICOUNT, "-rtc", f"base={RTC_BASE},clock=vm"]
 
@@ -61,14 +71,14 @@ class Run:
     seconds: float
 
 
-def run(image, work, vga="std", readonly=False, timeout=300):
+def run(image, work, vga="std", readonly=False, timeout=300, disk="floppy"):
     """Boots image until the machine ends itself (or timeout seconds of real time pass)."""
     os.makedirs(work, exist_ok=True)
     debug_log = os.path.join(work, "debug.txt")
     if os.path.exists(debug_log):
         os.remove(debug_log)
     start = time.monotonic()
-    process = subprocess.Popen(command(image, debug_log, vga, readonly),
+    process = subprocess.Popen(command(image, debug_log, vga, readonly, disk=disk),
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         _, errors = process.communicate(timeout=timeout)
