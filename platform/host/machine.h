@@ -107,6 +107,10 @@ void removeOldShots(const std::string& dir);
 void writeShot();
 // Sets a standard VGA mode (03h, 12h, 13h, the text modes); false when unknown.
 bool setVgaMode(uint8_t mode, bool clear);
+// What the program does on its way out, for the ends the machine makes
+// itself (a closed window, a failed screenshot): the mouse handler
+// unregistered, then mode 01h and 03h.
+void returnToTextMode();
 void vbeCall(pc::Regs& r, void* block, uint16_t blockLen);
 void installControllerCopy();
 // Ports 40h and 43h: PIT channel 0, counting at 1193182 Hz on the virtual clock.

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <regex>
 
-#include "kit/vesa.h"
 #include "platform/host/machine.h"
 
 namespace vpc {
@@ -72,7 +71,7 @@ void writeShot() {
     std::error_code ec;
     fs::remove(path, ec);
     std::fprintf(stderr, "pixmora: cannot write screenshot %s\n", path.c_str());
-    RestoreTextMode();
+    returnToTextMode();
     throw ProgramExit{kExitCantCreate};
 }
 

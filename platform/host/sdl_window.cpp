@@ -9,8 +9,8 @@
 #include <ctime>
 #include <string>
 
-#include "kit/vesa.h"
 #include "platform/host/frontend.h"
+#include "platform/host/machine.h"
 #include "platform/host/sdl_keys.h"
 #include "platform/host/text_screen.h"
 
@@ -126,7 +126,7 @@ private:
             closeKeySent_ = true;
         } else if (closed_) {
             // As Esc at the menu: back to text mode, normal end.
-            RestoreTextMode();
+            returnToTextMode();
             throw ProgramExit{0};
         }
         size_t waits = timedWaitStartTimes().size();

@@ -60,6 +60,14 @@ bool setVgaMode(uint8_t number, bool clear) {
     return false;
 }
 
+void returnToTextMode() {
+    Machine& m = machine();
+    m.mouseMask = 0;
+    m.mouseWords = nullptr;
+    setVgaMode(0x01, true);
+    setVgaMode(0x03, true);
+}
+
 int currentMode() { return machine().mode; }
 int textColumns() { return machine().textColumns; }
 
