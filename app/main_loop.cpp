@@ -2,6 +2,7 @@
 #include "app/key_input.h"
 #include "app/main_menu.h"
 #include "app/settings.h"
+#include "decor/font_table.h"
 #include "kit/fatal.h"
 #include "kit/vesa.h"
 #include "platform/pc.h"

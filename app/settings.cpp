@@ -1,20 +1,5 @@
-// Program-wide settings of the main loop: font table, automatic run, time-out.
+// Program-wide settings of the main loop: automatic run, time-out.
 #include "app/settings.h"
 
-Bytes FontTable[FONT_COUNT];
 int16_t autoRun = 1;
 uint16_t keyTimeout = 1500;
-
-namespace {
-constexpr Bytes kFontPaths[FONT_COUNT] = {
-    "fonts\\child.fnt",   "fonts\\computer.fnt", "fonts\\courier.fnt", "fonts\\future.fnt",
-    "fonts\\hollow.fnt",  "fonts\\horror.fnt",   "fonts\\HylasMK.fnt", "fonts\\Italic.fnt",
-    "fonts\\LCDmk.fnt",   "fonts\\Medieval.fnt", "fonts\\OldEng.fnt",  "fonts\\Roman.fnt",
-    "fonts\\Script.fnt",  "fonts\\Square.fnt",   "fonts\\lcd8x8.fnt",  "fonts\\HylasSch.fnt",
-    "fonts\\childmk.fnt",
-};
-}  // namespace
-
-void FillFontTable() {
-    for (uint8_t i = 0; i < FONT_COUNT; ++i) FontTable[i] = kFontPaths[i];
-}

@@ -1,7 +1,7 @@
 // Decorated text styles: embossed text, field boxes, riveted title bars.
 #include "decor/text_styles.h"
 
-#include "app/settings.h"
+#include "decor/font_table.h"
 #include "kit/draw.h"
 #include "kit/font.h"
 

@@ -1,5 +1,5 @@
 // The font sample screen: each font file's name written in that font.
-#include "app/settings.h"
+#include "decor/font_table.h"
 #include "decor/window.h"
 #include "kit/font.h"
 #include "screens/screens.h"

@@ -2,7 +2,7 @@
 #include "bench/dos/bench_cases.h"
 
 #include "app/main_menu.h"
-#include "app/settings.h"
+#include "decor/font_table.h"
 #include "decor/palette.h"
 #include "kit/vesa.h"
 #include "screens/screens.h"

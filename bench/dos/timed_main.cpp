@@ -1,7 +1,7 @@
 // PXBENCH.COM: times the menu from start, each screen, its two floors and a few kit cases; writes BENCH.TXT.
 // Nothing in this build counts or probes: the drawing runs as in PIXMORA.COM.
 #include "app/main_menu.h"
-#include "app/settings.h"
+#include "decor/font_table.h"
 #include "bench/dos/bench_cases.h"
 #include "bench/dos/bench_report.h"
 #include "bench/dos/floors.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/settings.h"
+#include "decor/font_table.h"
 #include "bench/host/bench_machine.h"
 #include "kit/bmp_export.h"
 #include "kit/draw.h"

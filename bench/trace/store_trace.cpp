@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/main_menu.h"
-#include "app/settings.h"
+#include "decor/font_table.h"
 #include "decor/palette.h"
 #include "kit/font.h"
 #include "kit/vesa.h"

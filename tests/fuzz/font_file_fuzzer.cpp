@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings.h"
+#include "decor/font_table.h"
 #include "decor/text_styles.h"
 #include "kit/font.h"
 #include "kit/vesa.h"

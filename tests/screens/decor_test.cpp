@@ -1,7 +1,7 @@
 // Windows, text styles and the background, checked at their pinned pixels.
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "decor/font_table.h"
 #include "decor/palette.h"
 #include "decor/text_styles.h"
 #include "decor/window.h"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/settings.h"
+#include "decor/font_table.h"
 #include "kit/font.h"
 #include "kit/vesa.h"
 #include "kit/video_state.h"
