@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs the pinned @fontsource packages into DIR/node_modules (network needed once).
-# usage: install-npm-sources.sh DIR    Exits 77 when npm is missing or the install fails.
+# usage: install-npm-sources.sh DIR    Exits 1 when npm is missing, 77 when the download fails (offline).
 dir=$1
 here=$(cd "$(dirname "$0")" && pwd)
-command -v npm >/dev/null 2>&1 || { echo "install-npm-sources: npm not installed" >&2; exit 77; }
+command -v npm >/dev/null 2>&1 || { echo "install-npm-sources: npm is not installed (make deps-fonts installs it)" >&2; exit 1; }
 mkdir -p "$dir"
 if cmp -s "$here/package-lock.json" "$dir/package-lock.json" && [ -d "$dir/node_modules/@fontsource" ]; then
   exit 0

@@ -3,7 +3,7 @@
 # usage: make-fonts.sh FONTCONV OUTROOT debian|npm NPMDIR
 #   writes OUTROOT/fonts/*.fnt (and, for "debian", OUTROOT/platform/host/rom_font_8x*.inc).
 #   NPMDIR holds node_modules from install-npm-sources.sh (only for "npm").
-# Exits 77 when a source file is missing, so tests can report a skip.
+# Exits 77 when a source file is missing.
 set -e
 conv=$1 root=$2 part=$3 NPM=$4/node_modules/@fontsource
 here=$(dirname "$0")

@@ -371,8 +371,13 @@ def keep_pointer_moving(env, stopped):
 
 
 def stop(proc):
-    os.killpg(proc.pid, signal.SIGKILL)
-    proc.wait()
+    """Asks first: an X server that is killed leaves its socket and lock file in /tmp."""
+    os.killpg(proc.pid, signal.SIGTERM)
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
 
 
 def host_shots(case, work, pixmora, fonts):

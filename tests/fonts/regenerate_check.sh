@@ -4,12 +4,17 @@
 conv=$1 src=$2 part=$3 npmdir=$4
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# make test installs every package this needs (scripts/packages/fonts.txt), so a missing one
+# is a failure; only a download that fails, offline, is a skip.
 if [ "$part" = npm ]; then
-  "$src/scripts/fonts/install-npm-sources.sh" "$npmdir" || { echo "SKIP: @fontsource packages unavailable"; exit 77; }
+  "$src/scripts/fonts/install-npm-sources.sh" "$npmdir"
+  status=$?
+  [ $status -eq 77 ] && { echo "SKIP: the @fontsource packages cannot be downloaded"; exit 77; }
+  [ $status -ne 0 ] && exit 1
 fi
 "$src/scripts/fonts/make-fonts.sh" "$conv" "$tmp" "$part" "$npmdir"
 status=$?
-[ $status -eq 77 ] && { echo "SKIP: font source packages not installed (make deps installs them)"; exit 77; }
+[ $status -eq 77 ] && { echo "font source packages are missing: make deps-test installs them"; exit 1; }
 [ $status -ne 0 ] && { echo "make-fonts.sh failed with status $status"; exit 1; }
 files=$(cd "$tmp" && find . -type f | sort)
 [ -n "$files" ] || { echo "nothing was generated"; exit 1; }

@@ -70,12 +70,43 @@ std::string Picture(uint16_t width, uint16_t height) {
     return out;
 }
 
+namespace {
+
+// Tests take rights away from folders (a read-only directory, a blocked
+// fonts folder); they come back before the folder can be removed.
+void RemoveWithAnyRights(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(dir, ec))) {
+        std::filesystem::remove(dir, ec);
+        return;
+    }
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) RemoveWithAnyRights(entry.path());
+    std::filesystem::remove(dir, ec);
+}
+
+// The scratch folders of this process, removed when it ends.
+struct ScratchFolders {
+    std::vector<std::filesystem::path> made;
+    ~ScratchFolders() {
+        for (const auto& dir : made) RemoveWithAnyRights(dir);
+    }
+};
+
+ScratchFolders& Scratch() {
+    static ScratchFolders folders;
+    return folders;
+}
+
+}  // namespace
+
 std::string ScratchDir() {
     static int counter = 0;
     auto dir = std::filesystem::temp_directory_path() /
                ("pixmora-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    Scratch().made.push_back(dir);
     return dir.string();
 }
 

@@ -23,7 +23,8 @@ void TinyScreen(uint16_t width, uint16_t height);
 // low hex digit; one line per row.
 std::string Picture(uint16_t width, uint16_t height);
 uint8_t PixelAt(uint16_t x, uint16_t y);  // 8-bit screen, pitch from the mode
-// A new empty scratch directory under the system temp folder.
+// A new empty scratch directory under the system temp folder ($TMPDIR), removed
+// with all it holds when the process ends.
 std::string ScratchDir();
 
 // Runs f, which must end the program; returns its exit status (-1 and a

@@ -111,6 +111,23 @@ def close_during_text_wait(args, env):
     print("ok: closing the window during the text-mode wait ended it at once with status 1")
 
 
+def remove_files_of(xvfb, display):
+    """The socket and lock file a killed server leaves, once its lock shows it was ours."""
+    number = display.lstrip(":")
+    lock = "/tmp/.X%s-lock" % number
+    try:
+        with open(lock) as f:
+            if int(f.read().strip() or 0) != xvfb.pid:
+                return
+    except (OSError, ValueError):
+        return
+    for path in ("/tmp/.X11-unix/X" + number, lock):
+        try:
+            os.remove(path)
+        except OSError:
+            pass
+
+
 def lost_display(args):
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, ASAN_OPTIONS="detect_leaks=0")
@@ -124,6 +141,7 @@ def lost_display(args):
         fail("no window before the X server went away")
     xvfb.kill()
     xvfb.wait()
+    remove_files_of(xvfb, display)
     status, _, err = end_of(program, 10)
     if status != 69 or b"lost the connection to the display" not in err:
         fail("losing the X server gave status %d: %r" % (status, err))
@@ -152,8 +170,13 @@ def main():
         window_follows_keys(args, env)
         close_during_text_wait(args, env)
     finally:
-        xvfb.kill()
-        xvfb.wait()
+        # Killed, the server would leave its socket and lock file in /tmp.
+        xvfb.terminate()
+        try:
+            xvfb.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait()
     lost_display(args)
     return 0
 
