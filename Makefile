@@ -5,7 +5,7 @@ DOS_FLAGS := -m16 -march=i386 -Os -DPIXMORA_DOS -ffreestanding -fno-exceptions -
   -fno-asynchronous-unwind-tables -fno-threadsafe-statics -nostdlib -I. -Wall -Wextra -Werror
 CORE_SOURCES := $(wildcard app/*.cpp decor/*.cpp screens/*.cpp kit/*.cpp vbedump/*.cpp)
 
-.PHONY: all deps run build test core-dos clean
+.PHONY: all deps run build install deb cards test core-dos clean
 
 all: build
 
@@ -30,6 +30,26 @@ build:
 run: build
 	@scripts/run.sh $(BUILD)/run
 
+# make install [PREFIX=DIR]: pixmora, its tools, fonts, DOS programs and man page under DIR.
+PREFIX ?= /usr/local
+install:
+	@scripts/install-deps.sh install
+	cmake -S . -B $(BUILD)/install -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(BUILD)/install -j$(JOBS)
+	cmake --install $(BUILD)/install
+
+# make deb: the same install rules as a Debian package for /usr, in build/deb/.
+deb:
+	@scripts/install-deps.sh deb
+	cmake -S . -B $(BUILD)/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake --build $(BUILD)/deb -j$(JOBS)
+	cd $(BUILD)/deb && cpack -G DEB >/dev/null
+	@echo "built $$(ls $(CURDIR)/$(BUILD)/deb/pixmora_*.deb)"
+
+# make cards: docs/cards.md and docs/cards/*.png, from every built-in card of pixmora.
+cards: build
+	scripts/card-gallery.py $(BUILD)/run/platform/host/pixmora fonts docs
+
 # Every core file must compile as freestanding 16-bit real-mode code.
 core-dos:
 	@mkdir -p $(BUILD)/core-dos
@@ -41,10 +61,16 @@ core-dos:
 	done
 	@echo "core compiles freestanding for real mode ($(words $(CORE_SOURCES)) files)"
 
+# The tests' temporary folder: whatever a test run leaves in it is a fault.
+TEST_TMP := $(BUILD)/test-tmp
 test: deps-test core-dos
 	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DPIXMORA_SANITIZE=ON -DPIXMORA_WERROR=ON >/dev/null
 	cmake --build $(BUILD)/test -j$(JOBS)
-	ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS)
+	@rm -rf $(TEST_TMP) && mkdir -p $(TEST_TMP)
+	TMPDIR=$(CURDIR)/$(TEST_TMP) PYTHONDONTWRITEBYTECODE=1 ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS)
+	@left=$$(ls -A $(TEST_TMP)); if [ -n "$$left" ]; then \
+	  echo "the tests left these behind in their temporary folder $(TEST_TMP):" $$left; exit 1; fi
+	@rmdir $(TEST_TMP)
 
 clean:
 	rm -rf $(BUILD)

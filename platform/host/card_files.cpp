@@ -256,19 +256,38 @@ Card parseCapture(const std::string& file, const std::string& content) {
 
 }  // namespace
 
+// The cards made in code; the captures follow them in builtinCards().
+struct MadeCard {
+    const char* name;
+    Card (*make)();
+};
+constexpr MadeCard kMadeCards[] = {
+    {"default", defaultCard},
+    {"novbe", cardNoVbe},
+    {"vbe12", cardVbe12},
+    {"liar", cardLiar},
+    {"split-windows", cardSplitWindows},
+};
+
+std::vector<std::string> builtinCards() {
+    std::vector<std::string> names;
+    for (const MadeCard& c : kMadeCards) names.push_back(c.name);
+    for (const std::string& name : namedCaptures()) names.push_back(name);
+    return names;
+}
+
 Card loadCard(const std::string& nameOrPath) {
-    if (nameOrPath == "default") return defaultCard();
-    if (nameOrPath == "novbe") return cardNoVbe();
-    if (nameOrPath == "vbe12") return cardVbe12();
-    if (nameOrPath == "liar") return cardLiar();
-    if (nameOrPath == "split-windows") return cardSplitWindows();
+    for (const MadeCard& c : kMadeCards)
+        if (nameOrPath == c.name) return c.make();
     if (const std::string* capture = namedCapture(nameOrPath)) return parseCapture(nameOrPath, *capture);
     std::string content;
     switch (readBoundedFile(nameOrPath, kLargestCapture, content)) {
         case FileRead::ok: break;
-        case FileRead::unopenable:
-            fail(nameOrPath, std::string("is neither a built-in card (default, novbe, vbe12, liar, split-windows, ") +
-                                 namedCaptureList() + ") nor a readable file");
+        case FileRead::unopenable: {
+            std::string list;
+            for (const std::string& name : builtinCards()) list += (list.empty() ? "" : ", ") + name;
+            fail(nameOrPath, "is neither a built-in card (" + list + ") nor a readable file");
+        }
         case FileRead::notRegular: fail(nameOrPath, "is not a regular file (a FIFO, a device or a directory)");
         case FileRead::tooLarge:
             fail(nameOrPath, "is far too large: more than " + std::to_string(kLargestCapture) +

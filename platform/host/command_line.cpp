@@ -14,14 +14,16 @@ const char* const kUsage =
     "      --shots DIR       write the screen as DIR/001.png, 002.png, ... at the start\n"
     "                        of every timed key wait (older ones are removed first)\n"
     "      --clock HH:MM:SS  start the virtual clock at this time (default 12:00:00)\n"
-    "      --card NAME|FILE  graphics card: default, novbe, vbe12, liar, split-windows,\n"
-    "                        the DOSBox captures dosbox-s3, dosbox-nolfb,\n"
-    "                        dosbox-oldvbe, or a profile file\n"
-    "                        (text, or a capture such as VBEDUMP.BIN)\n"
+    "      --card NAME|FILE  graphics card: a built-in one (default: default), or a\n"
+    "                        profile file (text, or a capture such as VBEDUMP.BIN)\n"
+    "      --cards           list the built-in cards and exit\n"
     "      --report          print the card report (VBEINFO.TXT) of the card and exit\n"
     "      --test-modes      run VBEDUMP's mode test on the card, print its VBETEST.TXT\n"
     "                        and exit (--keys and --shots apply)\n"
-    "      --dir DIR         the DOS current directory (default: the working directory)\n"
+    "      --dir DIR         the DOS current directory, which holds the fonts folder and\n"
+    "                        gets the photo SCHIRM.BMP (default: the working directory\n"
+    "                        when it has a fonts folder, else $XDG_DATA_HOME/pixmora,\n"
+    "                        by default ~/.local/share/pixmora, filled on first use)\n"
     "      --no-mouse        run without a mouse driver\n"
     "      --scale N         enlarge the window N times (1-8; default: fit the desktop)\n"
     "      --help            display this help and exit\n"
@@ -63,6 +65,7 @@ bool apply(const std::string& name, const std::string& value, CommandLine& line,
         line.card = value;
     } else if (name == "--dir") {
         o.dosDir = value;
+        line.dosDirGiven = true;
     } else if (name == "--scale") {
         if (value.size() != 1 || value[0] < '1' || value[0] > '8') {
             error = "--scale wants a whole number from 1 to 8, not '" + value + "'";
@@ -94,7 +97,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             continue;
         }
         if (inlineValue && (name == "--headless" || name == "--no-mouse" || name == "--help" || name == "--report" ||
-                            name == "--test-modes")) {
+                            name == "--test-modes" || name == "--cards")) {
             error = "option '" + name + "' doesn't allow an argument";
             return false;
         }
@@ -106,6 +109,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
             line.help = true;
         } else if (arg == "--report") {
             line.report = true;
+        } else if (arg == "--cards") {
+            line.listCards = true;
         } else if (arg == "--test-modes") {
             line.testModes = true;
         } else if (arg.rfind("-", 0) == 0) {

@@ -10,9 +10,11 @@ struct CommandLine {
     bool help = false;
     bool headless = false;
     bool report = false;  // print the card report instead of running
+    bool listCards = false;  // print the names of the built-in cards instead of running
     bool testModes = false;  // print VBEDUMP's mode test of the card instead of running
     int scale = 0;  // the window's enlargement; 0 fits the desktop
     std::string card = "default";
+    bool dosDirGiven = false;  // --dir; otherwise chooseDosDirectory decides
     Options options;
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/host/card_report_text.h"
 #include "platform/host/command_line.h"
+#include "platform/host/dos_directory.h"
 #include "platform/host/frontend.h"
 
 namespace {
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
         std::fputs(vpc::kUsage, stdout);
         return 0;
     }
+    if (line.listCards) {
+        for (const std::string& name : vpc::builtinCards()) std::printf("%s\n", name.c_str());
+        return 0;
+    }
     if (!isDirectory(line.options.dosDir)) {
         std::fprintf(stderr, "pixmora: --dir %s is not a directory\n", line.options.dosDir.c_str());
         return vpc::kExitUsage;
@@ -74,6 +79,11 @@ int main(int argc, char** argv) {
         std::string text = vpc::modeTestText(card, line.options, &status);
         std::fwrite(text.data(), 1, text.size(), stdout);
         return status;
+    }
+    if (!line.dosDirGiven) {
+        vpc::DosDirectory chosen = vpc::chooseDosDirectory(vpc::processPlaces());
+        line.options.dosDir = chosen.dir;
+        if (!chosen.notice.empty()) std::fprintf(stderr, "%s\n", chosen.notice.c_str());
     }
     return chooseFrontend(line)->run(card, line.options);
 }

@@ -29,6 +29,10 @@ const std::string* namedCapture(const std::string& name) {
     return nullptr;
 }
 
-const char* namedCaptureList() { return "dosbox-s3, dosbox-nolfb, dosbox-oldvbe"; }
+std::vector<std::string> namedCaptures() {
+    std::vector<std::string> names;
+    for (const Embedded& e : kEmbeddedCaptures) names.push_back(e.name);
+    return names;
+}
 
 }  // namespace vpc

@@ -71,8 +71,10 @@ Card cardVbe12();    // VBE 1.2, 1 MB: the 1.2 modes that fit
 Card cardLiar();     // lists a mode it cannot set, one larger than its memory, and a wrong granularity
 Card cardSplitWindows();  // window A only writes, window B only reads
 Card cardFromModes(std::vector<ModeRow> rows, uint32_t memoryKb = 4096);
-// "default", "novbe", "vbe12", or a profile file (text or capture); throws CardError.
+// A built-in card by name, or a profile file (text or capture); throws CardError.
 Card loadCard(const std::string& nameOrPath);
+// The names of the built-in cards: those made in code, then the built-in captures.
+std::vector<std::string> builtinCards();
 
 // Parsed key script: each key enters the keyboard buffer at its time.
 struct ScriptKey {

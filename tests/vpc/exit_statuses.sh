@@ -41,4 +41,9 @@ grep -q "^Vendor           DOSBox Development Team" "$work/out" || { echo "FAIL:
 grep -q "$(printf '\r')\$" "$work/out" || { echo "FAIL: --report lines do not end in CR LF"; failed=1; }
 expect 65 --report --card "$work/broken.card"
 expect 64 --report=yes
+# --cards lists every built-in card, and each one it lists loads by that name.
+expect 0 --cards
+cp "$work/out" "$work/cards"
+grep -qx default "$work/cards" && grep -qx dosbox-s3 "$work/cards" || { echo "FAIL: --cards lists $(cat "$work/cards")"; failed=1; }
+for card in $(cat "$work/cards"); do expect 0 --report --card "$card"; done
 exit $failed
