@@ -343,6 +343,17 @@ def start_x_server(log):
     os.close(write_end)
     with os.fdopen(read_end) as f:
         display = f.readline().strip()
+    if not display:
+        raise RuntimeError("Xvfb did not start (see dosbox.log)")
+    # Under load a client may still be refused just after the server named its display.
+    deadline = time.monotonic() + 10
+    while subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=f":{display}"),
+                         capture_output=True, timeout=30).returncode != 0:
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"Xvfb on :{display} takes no clients")
+        time.sleep(0.1)
+    log.write(f"Xvfb on :{display}\n")
+    log.flush()
     return server, f":{display}"
 
 
