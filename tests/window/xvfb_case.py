@@ -5,6 +5,7 @@ supported"), and losing the X server ends it with status 69 and a message."""
 import argparse
 import os
 import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -111,21 +112,18 @@ def close_during_text_wait(args, env):
     print("ok: closing the window during the text-mode wait ended it at once with status 1")
 
 
-def remove_files_of(xvfb, display):
-    """The socket and lock file a killed server leaves, once its lock shows it was ours."""
-    number = display.lstrip(":")
-    lock = "/tmp/.X%s-lock" % number
+def remove_socket_of(display):
+    """The socket a killed server leaves in /tmp, unless a new server has taken it over since."""
+    path = "/tmp/.X11-unix/X" + display.lstrip(":")
+    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     try:
-        with open(lock) as f:
-            if int(f.read().strip() or 0) != xvfb.pid:
-                return
-    except (OSError, ValueError):
-        return
-    for path in ("/tmp/.X11-unix/X" + number, lock):
-        try:
-            os.remove(path)
-        except OSError:
-            pass
+        probe.connect(path)
+    except ConnectionRefusedError:
+        os.remove(path)
+    except OSError:
+        pass
+    finally:
+        probe.close()
 
 
 def lost_display(args):
@@ -141,8 +139,8 @@ def lost_display(args):
         fail("no window before the X server went away")
     xvfb.kill()
     xvfb.wait()
-    remove_files_of(xvfb, display)
     status, _, err = end_of(program, 10)
+    remove_socket_of(display)
     if status != 69 or b"lost the connection to the display" not in err:
         fail("losing the X server gave status %d: %r" % (status, err))
     print("ok: losing the X server ended the program with status 69 and a message")
