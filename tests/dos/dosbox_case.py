@@ -47,6 +47,8 @@ class Case:
     # Font files replaced by these contents, by name ("*" for all others), on
     # DOS and for the host alike.
     font_bytes: dict = None
+    # A SCHIRM.BMP already on the drive, which the photo replaces.
+    old_photo: bytes = None
     pixmora: bool = True  # False: only VBEDUMP.COM runs
     cycles: str = "max"  # DOSBox's cycles setting
 
@@ -73,6 +75,8 @@ def check_photo(run):
     white = data[54 + 4 * 254:54 + 4 * 255]
     if white != b"\xff\xff\xff\x00":
         return f"SCHIRM.BMP: palette entry 254 is {white.hex()}, expected ffffff00 (DAC read-back)"
+    if find_file(run.drive, "SCHIRM.$$$"):
+        return "SCHIRM.$$$ left behind: the photo was not put in place"
     return None
 
 
@@ -240,9 +244,11 @@ CASES = {
     "no_fonts": Case("svga_s3", False, 3, r"Pfad nicht gefunden: fonts\\\w+\.fnt\r\n", 0, [check_nothing_created]),
     # Cells of 65535 x 16 with every bit set (each glyph covers the whole
     # width) in the fonts of the menu's text and title, of 65535 x 65535 (four
-    # bytes) in all others: the automatic run still takes its normal time.
+    # bytes) in all others: the automatic run still takes its normal time. An
+    # old photo is replaced (DOS functions 41h and 56h).
     "huge_font_cells": Case("svga_s3", True, 0, r"", 85, [check_photo, check_photo_as_host], max_seconds=150,
-                            font_bytes={"HylasMK.fnt": WIDE_FONT, "Square.fnt": WIDE_FONT, "*": b"\xff" * 4}),
+                            font_bytes={"HylasMK.fnt": WIDE_FONT, "Square.fnt": WIDE_FONT, "*": b"\xff" * 4},
+                            old_photo=b"an old photo"),
     # Every screen by key equals the host's shot of the same key sequence; the
     # report build also shows the stack's room and the mouse handler's work.
     "every_screen_by_key": Case("svga_s3", True, 0, r"", 0, [check_photo, check_run_report, check_photo_as_host],
@@ -327,6 +333,9 @@ def prepare(case, work, com, vbedump, fonts):
             copy_fonts(case, fonts, os.path.join(drive, "fonts"))
         else:
             os.makedirs(os.path.join(drive, "fonts"))
+    if case.old_photo is not None:
+        with open(os.path.join(drive, "SCHIRM.BMP"), "wb") as f:
+            f.write(case.old_photo)
     with open(os.path.join(drive, "RUN.BAT"), "w", newline="") as f:
         f.write(run_bat(case))
     with open(os.path.join(work, "run.conf"), "w") as f:
