@@ -1,23 +1,14 @@
-// Where a card capture keeps what VBEDUMP.COM copied into the controller block, and the block's fields.
+// Where a card capture keeps what VBEDUMP.COM copied into the controller block.
 #pragma once
 #include <stdint.h>
+#include "kit/vbe_blocks.h"
 
 namespace capture {
 
-constexpr uint16_t kControllerSize = 512;
-constexpr uint16_t kModeInfoSize = 256;
-constexpr uint16_t kEntrySize = 2 + kModeInfoSize;  // u16 mode number, then its ModeInfoBlock
+// The blocks' own fields are the core's one description of them.
+using namespace vbe;
 
-// Controller block fields.
-constexpr uint16_t kVersion = 0x04;
-constexpr uint16_t kOemString = 0x06;  // far pointer
-constexpr uint16_t kCapabilities = 0x0A;
-constexpr uint16_t kModeList = 0x0E;   // far pointer
-constexpr uint16_t kTotalMemory = 0x12;
-constexpr uint16_t kOemSoftwareRev = 0x14;  // VBE 2.0 from here on
-constexpr uint16_t kOemVendor = 0x16;
-constexpr uint16_t kOemProduct = 0x1A;
-constexpr uint16_t kOemRevision = 0x1E;
+constexpr uint16_t kEntrySize = 2 + kModeInfoSize;  // u16 mode number, then its ModeInfoBlock
 
 // The copied mode list: the reserved area from 22h, at most 110 modes and FFFFh.
 constexpr uint16_t kListAt = 0x22;
@@ -43,32 +34,6 @@ constexpr uint16_t kListWalkBound = 1024;           // entries read before givin
 // What function 01h returns in AX: answered, and the usual failure.
 constexpr uint16_t kAnswered = 0x004F;
 constexpr uint16_t kFailed = 0x014F;
-
-// ModeInfoBlock fields.
-constexpr uint16_t kModeAttributes = 0x00;
-constexpr uint16_t kWinAAttributes = 0x02;
-constexpr uint16_t kWinBAttributes = 0x03;
-constexpr uint16_t kWinGranularity = 0x04;
-constexpr uint16_t kWinSize = 0x06;
-constexpr uint16_t kBytesPerScanLine = 0x10;
-constexpr uint16_t kXResolution = 0x12;
-constexpr uint16_t kYResolution = 0x14;
-constexpr uint16_t kBitsPerPixel = 0x19;
-constexpr uint16_t kMemoryModel = 0x1B;
-constexpr uint16_t kNumberOfImagePages = 0x1D;
-
-// ModeAttributes bits.
-constexpr uint16_t kSupported = 0x01;
-constexpr uint16_t kOptionalInfo = 0x02;
-constexpr uint16_t kColour = 0x08;
-constexpr uint16_t kGraphics = 0x10;
-constexpr uint16_t kNoBankedWindow = 0x40;
-constexpr uint16_t kLinearBuffer = 0x80;
-
-constexpr uint8_t kModelText = 0;
-constexpr uint8_t kModelPlanar = 3;
-constexpr uint8_t kModelPacked = 4;
-constexpr uint8_t kModelDirect = 6;
 
 inline uint16_t Word(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 inline void PutWord(uint8_t* at, uint16_t value) {

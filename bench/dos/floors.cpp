@@ -3,6 +3,7 @@
 
 #include "bench/dos/pit_read_cost.h"
 #include "kit/pit_clock.h"
+#include "kit/vbe_blocks.h"
 #include "platform/pc.h"
 
 namespace {
@@ -25,12 +26,12 @@ uint16_t granularityKb;
 
 void SetWindow(uint16_t bank) {
     if (granularityKb == 0) {
-        uint8_t info[256] = {};
+        uint8_t info[vbe::kModeInfoSize] = {};
         pc::Regs r = {};
         r.ax = 0x4F01;
         r.cx = 0x101;
         pc::int10(r, info, sizeof info);
-        granularityKb = static_cast<uint16_t>(info[4] | info[5] << 8);
+        granularityKb = static_cast<uint16_t>(info[vbe::kWinGranularity] | info[vbe::kWinGranularity + 1] << 8);
         if (granularityKb == 0 || granularityKb > 64) granularityKb = 64;
     }
     pc::Regs r = {};
