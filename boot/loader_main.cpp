@@ -75,6 +75,18 @@ bool waitForKey(uint32_t ticks) {
     }
 }
 
+// Keys typed before the closing text are not the answer to it.
+void dropTypedKeys() {
+    for (;;) {
+        IntRegs r = {};
+        r.ax = 0x0100;
+        IntCall(0x16, r);
+        if (r.flags & FLAG_ZERO) return;
+        r = {};
+        IntCall(0x16, r);
+    }
+}
+
 [[noreturn]] void restart() {
     const uint16_t warm = 0x1234;  // the BIOS skips its memory test
     pc::farWrite(0x40, 0x72, &warm, sizeof warm);
@@ -246,6 +258,7 @@ void LoaderMain(uint32_t drive) {
     closingText(card.bytes(), vbedumpRan, vbedumpStatus, pixmoraRan, pixmoraStatus);
     DebugLine("done");
     if (exitAfterwards) exitEmulator();
+    dropTypedKeys();
     waitForKey(kForever);
     restart();
 }
