@@ -45,7 +45,10 @@ normalized:
 chs_only:
     mov bpb_reserved, %cx
     dec %cx
-    jz fail
+    // Short jumps only: the 386's long conditional jumps stop an 8086 here.
+    jnz load_loader
+    jmp fail
+load_loader:
     mov $loader_segment, %ax
     mov %ax, %es
     mov $1, %bp
