@@ -10,7 +10,8 @@ SECTIONS
 {
     . = 0;
     .text : {
-        *(.startup)
+        *(.startup.cpu_check)
+        *(.startup.main)
         *(.text .text.*)
     }
     .rodata : { *(.rodata .rodata.*) }

@@ -1,7 +1,9 @@
 // PXBOOT's start-up and its doors to the programs: CPU check, segments, the
 // INT 21h/20h entry, and the start and end of a .COM program.
+#include "platform/dos/cpu_check.h"
+
     .code16
-    .section .startup, "ax"
+    .section .startup.cpu_check, "ax"
     .globl _start
 // The boot sector jumps to 0800:0000 with the boot drive in DL and looks for
 // "PX" at offset 2.
@@ -17,41 +19,8 @@ begin:
     mov $0xFFF0, %sp
     sti
     cld
-    // FLAGS bits 12-15 tell an 8086 or 286 from a 386 (plain 8086 code until then).
-    pushf
-    pop %ax
-    mov %ax, %cx
-    and $0x0fff, %ax
-    push %ax
-    popf
-    pushf
-    pop %ax
-    and $0xf000, %ax
-    cmp $0xf000, %ax
-    je cpu_too_old
-    mov %cx, %ax
-    or $0xf000, %ax
-    push %ax
-    popf
-    pushf
-    pop %ax
-    push %cx
-    popf
-    and $0xf000, %ax
-    jz cpu_too_old
-    // -m16 code addresses the stack through ESP: its high word must be zero.
-    movzwl %sp, %esp
-    movzbl %dl, %edx
-    mov $__bss_start, %di
-    mov $__bss_end, %cx
-    sub %di, %cx
-    xor %al, %al
-    rep stosb
-    pushl %edx
-    calll LoaderMain
-halt:
-    hlt
-    jmp halt
+    JUMP_UNLESS_386 cpu_too_old
+    jmp cpu_ok
 
 cpu_too_old:
     mov $cpu_message, %si
@@ -62,6 +31,25 @@ cpu_too_old:
     mov $7, %bx
     int $0x10
     jmp 1b
+halt:
+    hlt
+    jmp halt
+
+// From here on a 386 is known to be present.
+    .section .startup.main, "ax"
+cpu_ok:
+    // -m16 code addresses the stack through ESP: its high word must be zero.
+    movzwl %sp, %esp
+    movzbl %dl, %edx
+    mov $__bss_start, %di
+    mov $__bss_end, %cx
+    sub %di, %cx
+    xor %al, %al
+    rep stosb
+    pushl %edx
+    calll LoaderMain
+    // LoaderMain never returns; stop here should it do so all the same.
+    jmp halt
 
     .text
 // INT 20h ends the program with status 0, as function 4Ch does.

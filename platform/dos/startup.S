@@ -1,4 +1,5 @@
 // Start-up of PIXMORA.COM: CPU check, segment set-up, DOS handlers, then the core.
+#include "platform/dos/cpu_check.h"
 #include "platform/dos/stack_fill.h"
 
 // The CPU check runs on any 8086, so it stays plain 16-bit 8086 code.
@@ -6,29 +7,7 @@
     .section .startup.cpu_check, "ax"
     .globl _start
 _start:
-    // FLAGS bits 12-15: always set on an 8086/80186, always clear on a
-    // 286 in real mode, freely writable on a 386.
-    pushf
-    pop %ax
-    mov %ax, %cx
-    and $0x0fff, %ax
-    push %ax
-    popf
-    pushf
-    pop %ax
-    and $0xf000, %ax
-    cmp $0xf000, %ax
-    je cpu_too_old
-    mov %cx, %ax
-    or $0xf000, %ax
-    push %ax
-    popf
-    pushf
-    pop %ax
-    push %cx
-    popf
-    and $0xf000, %ax
-    jz cpu_too_old
+    JUMP_UNLESS_386 cpu_too_old
     jmp cpu_ok
 cpu_too_old:
     mov $0x40, %ah
