@@ -100,8 +100,8 @@ DosDirectory chooseDosDirectory(const DosDirectoryPlaces& places) {
 DosDirectoryPlaces processPlaces() {
     DosDirectoryPlaces places;
     std::error_code ec;
-    places.working = fs::current_path(ec).string();
-    if (ec) places.working = ".";
+    fs::path working = fs::current_path(ec);
+    places.working = ec ? fs::path(".") : working;
     if (const char* xdg = std::getenv("XDG_DATA_HOME")) places.xdgDataHome = xdg;
     if (const char* home = std::getenv("HOME")) places.home = home;
     fs::path program = fs::read_symlink("/proc/self/exe", ec);
