@@ -1,11 +1,11 @@
-// The card captures made with VBEDUMP.COM in DOSBox, built into the program under short names.
+// The card captures made with VBEDUMP.COM in DOSBox, QEMU and Bochs, built into the program under short names.
 #pragma once
 #include <string>
 #include <vector>
 
 namespace vpc {
 
-// The capture's bytes for "dosbox-s3", "dosbox-nolfb" or "dosbox-oldvbe"; null for any other name.
+// The capture's bytes for a built-in capture's name ("dosbox-s3", "qemu-std", ...); null for any other name.
 const std::string* namedCapture(const std::string& name);
 // Their names, in the order of the build's list.
 std::vector<std::string> namedCaptures();

@@ -10,6 +10,7 @@
 #include "platform/host/named_captures.h"
 #include "platform/host/virtual_pc.h"
 #include "tests/support/core_reset.h"
+#include "vbedump/capture_layout.h"
 #include "vbedump/vbedump_run.h"
 
 namespace {
@@ -66,7 +67,8 @@ TEST(VbeDumpRun, SummaryLineAndStatusByCard) {
 
 // The report VBEDUMP writes is the host's report of the capture it wrote.
 TEST(VbeDumpRun, ReportEqualsTheHostReportOfItsCapture) {
-    for (const char* name : {"default", "vbe12", "dosbox-s3", "dosbox-nolfb", "dosbox-oldvbe"}) {
+    for (const char* name : {"default", "vbe12", "dosbox-s3", "dosbox-nolfb", "dosbox-oldvbe", "qemu-std", "bochs-vbe",
+                             "bochs-cirrus"}) {
         DumpResult run = DumpOn(vpc::loadCard(name));
         std::string capture = (fs::path(run.dir) / "VBEDUMP.BIN").string();
         EXPECT_EQ(run.file("VBEINFO.TXT"), vpc::cardReport(vpc::loadCard(capture))) << name;
@@ -75,11 +77,16 @@ TEST(VbeDumpRun, ReportEqualsTheHostReportOfItsCapture) {
 
 // A capture made by VBEDUMP is already self-contained: dumping it again on
 // the virtual PC gives the same bytes, which also shows that the virtual
-// BIOS answers as DOSBox did.
-TEST(VbeDumpRun, DosboxCapturesReplayToThemselves) {
-    for (const char* name : {"dosbox-s3", "dosbox-nolfb", "dosbox-oldvbe"}) {
+// BIOS answers every mode number as DOSBox's, QEMU's and Bochs' did. Only the
+// note that the BIOS built its mode list in the caller's block stays clear:
+// the virtual PC hands out the list from its ROM.
+TEST(VbeDumpRun, CapturesReplayToThemselves) {
+    for (const char* name : {"dosbox-s3", "dosbox-nolfb", "dosbox-oldvbe", "qemu-std", "qemu-cirrus", "qemu-vmware",
+                             "qemu-qxl", "bochs-vbe", "bochs-cirrus"}) {
         DumpResult run = DumpOn(vpc::loadCard(name));
-        EXPECT_TRUE(run.file("VBEDUMP.BIN") == *vpc::namedCapture(name)) << name;
+        std::string expected = *vpc::namedCapture(name);
+        expected[capture::kNoteFlags] = static_cast<char>(expected[capture::kNoteFlags] & ~capture::kNoteListInCallerBuffer);
+        EXPECT_TRUE(run.file("VBEDUMP.BIN") == expected) << name;
     }
 }
 

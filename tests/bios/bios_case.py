@@ -1,0 +1,500 @@
+#!/usr/bin/env python3
+"""Boots the Pixmora disk in QEMU or Bochs, on one of their real video BIOSes, for one named case;
+takes what VBEDUMP.COM and PIXMORA.COM wrote off the disk and compares it, and the screens, with
+the host program's. `capture MACHINE... --cards DIR` boots each machine once and keeps its
+VBEDUMP.BIN as DIR/MACHINE.bin (the built-in cards)."""
+import argparse
+import concurrent.futures
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import time
+from dataclasses import dataclass, field
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
+from png_pixels import differences, read_png  # noqa: E402
+
+CARDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cards")
+MTOOLS_ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1")
+
+
+@dataclass
+class Qemu:
+    vga: str
+
+
+@dataclass
+class Bochs:
+    vgabios: str
+    extension: str
+    pci: bool
+
+
+# The machines, named as their built-in cards. QEMU loads the SeaVGABIOS build of each card;
+# Bochs runs the LGPL VGABios, for its own VBE adapter or for a PCI Cirrus 5446.
+MACHINES = {
+    "qemu-std": Qemu("std"),
+    "qemu-cirrus": Qemu("cirrus"),
+    "qemu-vmware": Qemu("vmware"),
+    "qemu-qxl": Qemu("qxl"),
+    "bochs-vbe": Bochs("/usr/share/vgabios/vgabios.bin", "vbe", False),
+    "bochs-cirrus": Bochs("/usr/share/vgabios/vgabios.cirrus.bin", "cirrus", True),
+}
+
+
+@dataclass
+class Case:
+    machine: str
+    proves: str
+    report_build: bool = False  # the report build of PIXMORA.COM on the disk (REPORT.TXT: stack use)
+    readonly: bool = False      # the disk write-protected
+    # Keys as (key script token, QEMU sendkey name), one at a time, each once the screen shows what
+    # the host's shot of the same point of the same key sequence shows.
+    steps: list = field(default_factory=list)
+
+
+# G with the mode list and its photo, F, S, A with both pages, Z, and Esc.
+SCREEN_STEPS = [("G", "g"), ("Space", "spc"), ("Space", "spc"), ("F", "f"), ("Space", "spc"),
+                ("S", "s"), ("Space", "spc"), ("A", "a"), ("Space", "spc"), ("Space", "spc"),
+                ("Z", "z"), ("Esc", "esc")]
+
+AUTO_RUN = ("VBEDUMP.COM's capture is the committed card and its report the host's; the automatic "
+            "run ends by itself and its photo is the host's on that capture; the disk stays sound; "
+            "REPORT.TXT gives the stack this BIOS used")
+CASES = {f"auto_run_{name.replace('-', '_')}": Case(name, AUTO_RUN, report_build=True) for name in MACHINES}
+CASES.update({
+    "every_screen_by_key_qemu_std": Case(
+        "qemu-std", "every screen by key equals the host's shot of the same keys on the same card",
+        steps=SCREEN_STEPS),
+    "every_screen_by_key_qemu_cirrus": Case(
+        "qemu-cirrus", "every screen by key equals the host's shot, with 16 KB window granularity",
+        steps=SCREEN_STEPS),
+    "write_protected_qemu_std": Case(
+        "qemu-std", "a write-protected disk: both programs end with the German file report (DOS error 5) "
+        "and status 3, the disk unchanged", readonly=True),
+})
+
+# The longest a machine may run before it is killed; a case takes well under a minute.
+MACHINE_LIMIT_SECONDS = 240
+# With -icount the guest's clock follows the instruction count (2^shift ns each) and idle time is
+# skipped: the automatic run's 95 s cost a fraction of that, and every run counts the same. A typed
+# case runs at 1 ns an instruction, so no wait can end before its key comes.
+AUTO_SHIFT, TYPED_SHIFT = 10, 0
+# Bochs' clock follows its instruction count too: 4 million instructions a guest second.
+BOCHS_IPS = 4000000
+# Every machine starts at the same time of day, noon, far from midnight.
+CLOCK_START, CLOCK_START_SECONDS = "2026-01-01T12:00:00", 1767268800
+# The Bochs VBE BIOS offers only modes that fit the X screen it runs on.
+XVFB_SCREEN = "4096x3072x24"
+
+
+def mcopy_out(image, name, target):
+    """Copies NAME off the disk; False when it is not there."""
+    return subprocess.run(["mcopy", "-n", "-o", "-i", image, f"::{name}", target], env=MTOOLS_ENV,
+                          capture_output=True).returncode == 0
+
+
+def mcopy_in(image, source, name):
+    subprocess.run(["mcopy", "-o", "-i", image, source, f"::{name}"], env=MTOOLS_ENV, check=True,
+                   capture_output=True)
+
+
+def prepare(work, image, report_com):
+    """A copy of the disk told to end the machine after its closing text."""
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    disk = os.path.join(work, "disk.img")
+    shutil.copy(image, disk)
+    config = os.path.join(work, "PXBOOT.CFG")
+    with open(config, "w", newline="") as f:
+        f.write("exit\r\n")
+    mcopy_in(disk, config, "PXBOOT.CFG")
+    if report_com:
+        mcopy_in(disk, report_com, "PIXMORA.COM")
+    return disk
+
+
+def read_ppm(path):
+    """(width, height, pixels) of QEMU's screendump, each component cut to 6 bits as read_png does."""
+    data = open(path, "rb").read()
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    magic, width, height, top = fields[0], int(fields[1]), int(fields[2]), int(fields[3])
+    if magic != b"P6" or top != 255:
+        raise ValueError(f"{path}: not an 8-bit P6 PPM")
+    at += 1
+    body = data[at:at + 3 * width * height]
+    if len(body) != 3 * width * height:
+        raise ValueError(f"{path}: cut short")
+    row = 3 * width
+    pixels = [[(body[y * row + x] >> 2, body[y * row + x + 1] >> 2, body[y * row + x + 2] >> 2)
+               for x in range(0, row, 3)] for y in range(height)]
+    return width, height, pixels
+
+
+class Monitor:
+    """QEMU's human monitor on a Unix socket: one command at a time, each answered by the prompt."""
+
+    def __init__(self, path, deadline):
+        while True:
+            try:
+                self.sock = socket.socket(socket.AF_UNIX)
+                self.sock.connect(path)
+                break
+            except OSError:
+                self.sock.close()
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
+        self.sock.settimeout(30)
+        self._until_prompt()
+
+    def _until_prompt(self):
+        seen = b""
+        while not seen.endswith(b"(qemu) "):
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise ConnectionError("QEMU closed its monitor")
+            seen += chunk
+
+    def command(self, line):
+        self.sock.sendall(line.encode() + b"\n")
+        self._until_prompt()
+
+    def close(self):
+        self.sock.close()
+
+
+def qemu_command(machine, disk, work, case):
+    drive = f"if=floppy,format=raw,file={disk}" + (",readonly=on" if case.readonly else "")
+    shift = TYPED_SHIFT if case.steps else AUTO_SHIFT
+    monitor = f"unix:{os.path.join(work, 'monitor.sock')},server=on,wait=off" if case.steps else "none"
+    return ["qemu-system-i386", "-machine", "pc", "-accel", "tcg", "-m", "16", "-vga", machine.vga,
+            "-display", "none", "-monitor", monitor, "-serial", "none", "-parallel", "none", "-net", "none",
+            "-drive", drive, "-boot", "a", "-no-reboot",
+            "-debugcon", f"file:{os.path.join(work, 'e9.txt')}",
+            "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
+            "-icount", f"shift={shift},sleep=off", "-rtc", f"base={CLOCK_START},clock=vm"]
+
+
+def bochs_files(machine, disk, work):
+    rc = os.path.join(work, "bochsrc")
+    lines = ["megs: 16", "romimage: file=/usr/share/bochs/BIOS-bochs-latest",
+             f"vgaromimage: file={machine.vgabios}", f"vga: extension={machine.extension}",
+             f"floppya: 1_44={disk}, status=inserted", "boot: floppy", "display_library: x",
+             f"log: {os.path.join(work, 'bochs.log')}", f"clock: sync=none, time0={CLOCK_START_SECONDS}",
+             f"cpu: ips={BOCHS_IPS}", "port_e9_hack: enabled=1", "mouse: enabled=0"]
+    if machine.pci:
+        lines.append("pci: enabled=1, chipset=i440fx, slot1=cirrus")
+    with open(rc, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    commands = os.path.join(work, "bochs-commands")
+    with open(commands, "w") as f:
+        f.write("c\n")
+    return ["bochs", "-q", "-f", rc, "-rc", commands]
+
+
+def start_x_server(log):
+    """An X server of this case's own, on the first free display, once it takes clients."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", XVFB_SCREEN],
+                              pass_fds=[write_end], stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        display = f.readline().strip()
+    if not display:
+        raise RuntimeError("Xvfb did not start (see machine.log)")
+    # Under load a client may still be refused just after the server named its display.
+    deadline = time.monotonic() + 10
+    while subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=f":{display}"),
+                         capture_output=True, timeout=30).returncode != 0:
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"Xvfb on :{display} takes no clients")
+        time.sleep(0.1)
+    return server, f":{display}"
+
+
+def stop_x_server(server):
+    """Ended so that it removes its socket and lock for the next server on that display."""
+    server.terminate()
+    try:
+        server.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        server.wait()
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.kill()
+    proc.wait()
+
+
+def host_shots(case, work, pixmora, fonts):
+    """The host's headless shots of the steps' key sequence, a second apart: shot i shows the
+    screen at the wait that key i ends."""
+    directory = os.path.join(work, "host-keys")
+    os.makedirs(directory)
+    shutil.copytree(fonts, os.path.join(directory, "fonts"))
+    shots = os.path.join(work, "host-shots")
+    script = ",1s,".join(token for token, _ in case.steps)
+    subprocess.run([pixmora, "--headless", "--card", case.machine, "--dir", directory, "--shots", shots,
+                    "--keys", script], check=True, capture_output=True, timeout=120)
+    return [read_png(os.path.join(shots, "%03d.png" % (i + 1))) for i in range(len(case.steps))]
+
+
+def type_steps(case, monitor, work, expected, deadline):
+    """None once every key went in on the screen the host shows before it; else what differed."""
+    shot_path = os.path.join(work, "screen.ppm")
+    for i, (token, key) in enumerate(case.steps):
+        problem = "no screendump"
+        while True:
+            monitor.command(f"screendump {shot_path}")
+            try:
+                problem = differences(read_ppm(shot_path), expected[i])
+            except (OSError, ValueError) as e:
+                problem = str(e)
+            if problem is None:
+                break
+            if time.monotonic() > deadline:
+                return f"before key {i + 1} ({token}) the screen is not the host's shot {i + 1:03d}.png: {problem}"
+            time.sleep(0.2)
+        monitor.command(f"sendkey {key}")
+    return None
+
+
+def run_machine(case, disk, work, expected):
+    """Seconds the machine ran until it ended itself (None when killed), its port E9h text, and a
+    problem met while typing."""
+    machine = MACHINES[case.machine]
+    with open(os.path.join(work, "machine.log"), "w") as log:
+        server = None
+        env = dict(os.environ)
+        if isinstance(machine, Qemu):
+            command = qemu_command(machine, disk, work, case)
+        else:
+            server, env["DISPLAY"] = start_x_server(log)
+            command = bochs_files(machine, disk, work)
+        start = time.monotonic()
+        deadline = start + MACHINE_LIMIT_SECONDS
+        proc = subprocess.Popen(command, cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE
+                                if isinstance(machine, Bochs) else log, stderr=log, start_new_session=True)
+        problem = None
+        try:
+            if case.steps:
+                monitor = Monitor(os.path.join(work, "monitor.sock"), deadline)
+                try:
+                    problem = type_steps(case, monitor, work, expected, deadline)
+                finally:
+                    monitor.close()
+            if isinstance(machine, Bochs):
+                text, _ = proc.communicate(timeout=max(1, deadline - time.monotonic()))
+            else:
+                proc.wait(timeout=max(1, deadline - time.monotonic()))
+                text = open(os.path.join(work, "e9.txt"), "rb").read()
+            seconds = time.monotonic() - start
+        except (subprocess.TimeoutExpired, ConnectionError, socket.timeout) as e:
+            stop(proc)
+            text = open(os.path.join(work, "e9.txt"), "rb").read() if isinstance(machine, Qemu) else b""
+            return None, text.decode("cp437"), problem or f"{type(e).__name__}: {e}"
+        finally:
+            stop(proc)
+            if server:
+                stop_x_server(server)
+    text = text.decode("cp437")
+    with open(os.path.join(work, "e9.txt"), "w") as f:
+        f.write(text)
+    return seconds, text, problem
+
+
+def program_status(text, program):
+    match = re.search(rf"PXBOOT: {program} status (\d+)", text)
+    return int(match[1]) if match else None
+
+
+def lines_of(text, program):
+    """What a program printed: the E9h text between its start and status lines, without PXBOOT's."""
+    match = re.search(rf"PXBOOT: {program} start\r?\n(.*?)PXBOOT: {program} status", text, re.S)
+    return [line for line in match[1].splitlines() if line.strip() and not line.startswith("PXBOOT:")] if match else []
+
+
+@dataclass
+class Run:
+    case: Case
+    work: str
+    disk: str
+    text: str
+    pixmora: str
+    fonts: str
+
+    def take(self, name):
+        target = os.path.join(self.work, "off-disk", name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        return target if mcopy_out(self.disk, name, target) else None
+
+
+def check_statuses(run, vbedump, pixmora):
+    problems = []
+    for program, expected in (("VBEDUMP.COM", vbedump), ("PIXMORA.COM", pixmora)):
+        got = program_status(run.text, program)
+        if got != expected:
+            problems.append(f"{program}: status {got}, expected {expected}")
+    if "PXBOOT: done" not in run.text:
+        problems.append("no closing text")
+    return problems
+
+
+def check_capture_and_report(run):
+    capture, report = run.take("VBEDUMP.BIN"), run.take("VBEINFO.TXT")
+    if capture is None or report is None:
+        return ["VBEDUMP.COM left no VBEDUMP.BIN or no VBEINFO.TXT"]
+    problems = []
+    committed = os.path.join(CARDS, f"{run.case.machine}.bin")
+    if not os.path.exists(committed) or open(capture, "rb").read() != open(committed, "rb").read():
+        problems.append(f"VBEDUMP.BIN differs from {committed} (scripts/bios-captures.sh makes it again)")
+    host = subprocess.run([run.pixmora, "--report", "--card", capture], capture_output=True, timeout=60)
+    if host.returncode != 0:
+        problems.append(f"pixmora --report ended with status {host.returncode}")
+    elif host.stdout != open(report, "rb").read():
+        with open(os.path.join(run.work, "host-VBEINFO.TXT"), "wb") as f:
+            f.write(host.stdout)
+        problems.append("VBEINFO.TXT differs from pixmora --report of VBEDUMP.BIN (host-VBEINFO.TXT)")
+    return problems
+
+
+def check_photo_as_host(run):
+    capture, photo = run.take("VBEDUMP.BIN"), run.take("SCHIRM.BMP")
+    if capture is None or photo is None:
+        return ["no VBEDUMP.BIN or no SCHIRM.BMP on the disk"]
+    directory = os.path.join(run.work, "host")
+    os.makedirs(directory)
+    shutil.copytree(run.fonts, os.path.join(directory, "fonts"))
+    done = subprocess.run([run.pixmora, "--headless", "--card", capture, "--dir", directory],
+                          capture_output=True, timeout=120)
+    host = os.path.join(directory, "SCHIRM.BMP")
+    if done.returncode != 0 or not os.path.exists(host):
+        return [f"host run ended with status {done.returncode}: {done.stderr.decode(errors='replace')}"]
+    if open(photo, "rb").read() != open(host, "rb").read():
+        return [f"SCHIRM.BMP differs from the host's photo ({host})"]
+    return []
+
+
+def check_disk_sound(run):
+    done = subprocess.run(["fsck.fat", "-n", run.disk], capture_output=True, text=True)
+    return [] if done.returncode == 0 else [f"fsck.fat -n: {done.stdout.strip()} {done.stderr.strip()}"]
+
+
+def check_stack_report(run):
+    report = run.take("REPORT.TXT")
+    if report is None:
+        return ["no REPORT.TXT written"]
+    text = open(report).read()
+    print(text.strip())
+    free = re.search(r"free stack (\d+)", text)
+    return [] if free and int(free[1]) >= MIN_FREE_STACK else [f"less than {MIN_FREE_STACK} bytes of stack never used"]
+
+
+MIN_FREE_STACK = 4096
+
+
+def check_auto_run(run):
+    return (check_statuses(run, 0, 0) + check_capture_and_report(run) + check_photo_as_host(run)
+            + check_disk_sound(run) + check_stack_report(run))
+
+
+def check_typed(run):
+    return check_statuses(run, 0, 0) + check_disk_sound(run)
+
+
+def check_write_protected(run, image_before):
+    problems = check_statuses(run, 3, 3)
+    # PXBOOT answers a write to a write-protected disk with DOS error 5.
+    for program, name in (("VBEDUMP.COM", "VBEDUMP.BIN"), ("PIXMORA.COM", "schirm.bmp")):
+        said = lines_of(run.text, program)
+        if said != [f"Zugriff nicht gestattet: {name}"]:
+            problems.append(f"{program} did not end with the German file report for {name}: {said}")
+    if open(run.disk, "rb").read() != image_before:
+        problems.append("the write-protected disk changed")
+    return problems
+
+
+def run_case(name, case, args):
+    work = os.path.join(args.work, name)
+    disk = prepare(work, args.image, args.report_com if case.report_build else None)
+    before = open(disk, "rb").read()
+    expected = host_shots(case, work, args.pixmora, args.fonts) if case.steps else []
+    seconds, text, problem = run_machine(case, disk, work, expected)
+    run = Run(case, work, disk, text, args.pixmora, args.fonts)
+    problems = [problem] if problem else []
+    if seconds is None:
+        problems.append(f"the machine did not end by itself within {MACHINE_LIMIT_SECONDS} s")
+    elif case.readonly:
+        problems += check_write_protected(run, before)
+    elif case.steps:
+        problems += check_typed(run)
+    else:
+        problems += check_auto_run(run)
+    card = re.search(r"Grafikkarte: (.*)", text)
+    print(f"{name}: {case.machine}: {case.proves}")
+    print(f"  {card[1].strip() if card else 'no card line'}; ended after "
+          + (f"{seconds:.1f} s" if seconds is not None else "the limit"))
+    for p in problems:
+        print(f"FAIL: {p}")
+    if problems:
+        print(f"files kept in {work}")
+    return not problems
+
+
+def capture(machines, args):
+    """Boots the machines side by side, each once, and keeps each VBEDUMP.BIN as its committed card."""
+    os.makedirs(args.cards, exist_ok=True)
+
+    def one(machine):
+        work = os.path.join(args.work, f"capture-{machine}")
+        disk = prepare(work, args.image, None)
+        seconds, text, problem = run_machine(Case(machine, "its capture"), disk, work, [])
+        target = os.path.join(args.cards, f"{machine}.bin")
+        if seconds is None or problem or program_status(text, "VBEDUMP.COM") != 0:
+            return f"{machine}: no capture ({problem or 'VBEDUMP.COM failed or the machine did not end'}; see {work})"
+        if not mcopy_out(disk, "VBEDUMP.BIN", target):
+            return f"{machine}: no VBEDUMP.BIN on the disk (see {work})"
+        print(f"{machine}: {target}, {os.path.getsize(target)} bytes, {seconds:.1f} s")
+        return None
+
+    with concurrent.futures.ThreadPoolExecutor(len(machines)) as pool:
+        failures = [f for f in pool.map(one, machines) if f]
+    for f in failures:
+        print(f)
+    return not failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("case", help="a case name, or capture")
+    parser.add_argument("machines", nargs="*", help="for capture: the machines (default all)")
+    parser.add_argument("--image", required=True, help="the boot disk (make image)")
+    parser.add_argument("--report-com", help="the report build of PIXMORA.COM (make dos-report)")
+    parser.add_argument("--pixmora", help="the host program to compare with")
+    parser.add_argument("--fonts", help="the fonts folder")
+    parser.add_argument("--work", required=True, help="a directory for the cases' files")
+    parser.add_argument("--cards", default=CARDS, help="for capture: where the captures go")
+    args = parser.parse_args()
+    if args.case == "capture":
+        return 0 if capture(args.machines or list(MACHINES), args) else 1
+    if args.case not in CASES:
+        parser.error(f"no case {args.case}; the cases: {', '.join(CASES)}")
+    return 0 if run_case(args.case, CASES[args.case], args) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
