@@ -15,11 +15,12 @@ import time
 from dataclasses import dataclass, field
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path[:0] = [os.path.join(TESTS, "dos"), os.path.join(TESTS, "boot")]
+import qemu_machine  # noqa: E402
 from png_pixels import differences, read_png  # noqa: E402
 
 CARDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cards")
-MTOOLS_ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1")
 
 
 @dataclass
@@ -80,41 +81,27 @@ CASES.update({
 
 # The longest a machine may run before it is killed; a case takes well under a minute.
 MACHINE_LIMIT_SECONDS = 240
-# With -icount the guest's clock follows the instruction count (2^shift ns each) and idle time is
-# skipped: the automatic run's 95 s cost a fraction of that, and every run counts the same. A typed
-# case runs at 1 ns an instruction, so no wait can end before its key comes.
-AUTO_SHIFT, TYPED_SHIFT = 10, 0
-# Bochs' clock follows its instruction count too: 4 million instructions a guest second.
+# A typed case runs QEMU at 1 ns an instruction (the automatic runs at 1024 ns), so that no
+# wait can end in the time a screendump and a key take.
+TYPED_ICOUNT = "shift=0,sleep=off"
+# Bochs' clock follows its instruction count too: 4 million instructions a guest second, from
+# noon of QEMU's day on.
 BOCHS_IPS = 4000000
-# Every machine starts at the same time of day, noon, far from midnight.
-CLOCK_START, CLOCK_START_SECONDS = "2026-01-01T12:00:00", 1767268800
+BOCHS_TIME0 = 1767355200
 # The Bochs VBE BIOS offers only modes that fit the X screen it runs on.
 XVFB_SCREEN = "4096x3072x24"
 
 
-def mcopy_out(image, name, target):
-    """Copies NAME off the disk; False when it is not there."""
-    return subprocess.run(["mcopy", "-n", "-o", "-i", image, f"::{name}", target], env=MTOOLS_ENV,
-                          capture_output=True).returncode == 0
-
-
-def mcopy_in(image, source, name):
-    subprocess.run(["mcopy", "-o", "-i", image, source, f"::{name}"], env=MTOOLS_ENV, check=True,
-                   capture_output=True)
-
-
 def prepare(work, image, report_com):
-    """A copy of the disk told to end the machine after its closing text."""
+    """A copy of the disk that ends the machine after its closing text, with the report build
+    of PIXMORA.COM where one is given."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     disk = os.path.join(work, "disk.img")
-    shutil.copy(image, disk)
-    config = os.path.join(work, "PXBOOT.CFG")
-    with open(config, "w", newline="") as f:
-        f.write("exit\r\n")
-    mcopy_in(disk, config, "PXBOOT.CFG")
+    qemu_machine.prepare_image(image, disk)
     if report_com:
-        mcopy_in(disk, report_com, "PIXMORA.COM")
+        subprocess.run(["mcopy", "-o", "-i", disk, report_com, "::PIXMORA.COM"], env=qemu_machine.MTOOLS_ENV,
+                       check=True, capture_output=True)
     return disk
 
 
@@ -176,15 +163,10 @@ class Monitor:
 
 
 def qemu_command(machine, disk, work, case):
-    drive = f"if=floppy,format=raw,file={disk}" + (",readonly=on" if case.readonly else "")
-    shift = TYPED_SHIFT if case.steps else AUTO_SHIFT
-    monitor = f"unix:{os.path.join(work, 'monitor.sock')},server=on,wait=off" if case.steps else "none"
-    return ["qemu-system-i386", "-machine", "pc", "-accel", "tcg", "-m", "16", "-vga", machine.vga,
-            "-display", "none", "-monitor", monitor, "-serial", "none", "-parallel", "none", "-net", "none",
-            "-drive", drive, "-boot", "a", "-no-reboot",
-            "-debugcon", f"file:{os.path.join(work, 'e9.txt')}",
-            "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
-            "-icount", f"shift={shift},sleep=off", "-rtc", f"base={CLOCK_START},clock=vm"]
+    monitor = os.path.join(work, "monitor.sock") if case.steps else None
+    icount = TYPED_ICOUNT if case.steps else qemu_machine.ICOUNT
+    return qemu_machine.command(disk, os.path.join(work, "e9.txt"), machine.vga, case.readonly, monitor,
+                                icount=icount)
 
 
 def bochs_files(machine, disk, work):
@@ -192,7 +174,7 @@ def bochs_files(machine, disk, work):
     lines = ["megs: 16", "romimage: file=/usr/share/bochs/BIOS-bochs-latest",
              f"vgaromimage: file={machine.vgabios}", f"vga: extension={machine.extension}",
              f"floppya: 1_44={disk}, status=inserted", "boot: floppy", "display_library: x",
-             f"log: {os.path.join(work, 'bochs.log')}", f"clock: sync=none, time0={CLOCK_START_SECONDS}",
+             f"log: {os.path.join(work, 'bochs.log')}", f"clock: sync=none, time0={BOCHS_TIME0}",
              f"cpu: ips={BOCHS_IPS}", "port_e9_hack: enabled=1", "mouse: enabled=0"]
     if machine.pci:
         lines.append("pci: enabled=1, chipset=i440fx, slot1=cirrus")
@@ -340,7 +322,7 @@ class Run:
     def take(self, name):
         target = os.path.join(self.work, "off-disk", name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        return target if mcopy_out(self.disk, name, target) else None
+        return target if qemu_machine.take_file(self.disk, name, target) else None
 
 
 def check_statuses(run, vbedump, pixmora):
@@ -390,8 +372,8 @@ def check_photo_as_host(run):
 
 
 def check_disk_sound(run):
-    done = subprocess.run(["fsck.fat", "-n", run.disk], capture_output=True, text=True)
-    return [] if done.returncode == 0 else [f"fsck.fat -n: {done.stdout.strip()} {done.stderr.strip()}"]
+    passes, report = qemu_machine.fsck(run.disk)
+    return [] if passes else [f"fsck.fat -n: {report.strip()}"]
 
 
 def check_stack_report(run):
@@ -466,7 +448,7 @@ def capture(machines, args):
         target = os.path.join(args.cards, f"{machine}.bin")
         if seconds is None or problem or program_status(text, "VBEDUMP.COM") != 0:
             return f"{machine}: no capture ({problem or 'VBEDUMP.COM failed or the machine did not end'}; see {work})"
-        if not mcopy_out(disk, "VBEDUMP.BIN", target):
+        if not qemu_machine.take_file(disk, "VBEDUMP.BIN", target):
             return f"{machine}: no VBEDUMP.BIN on the disk (see {work})"
         print(f"{machine}: {target}, {os.path.getsize(target)} bytes, {seconds:.1f} s")
         return None

@@ -52,7 +52,7 @@ DISKS = {
 }
 
 
-def command(image, debug_log, vga="std", readonly=False, monitor_socket=None, disk="floppy"):
+def command(image, debug_log, vga="std", readonly=False, monitor_socket=None, disk="floppy", icount=ICOUNT):
     """The QEMU command line: a PC with the image as disk, no display, the loader's debug port
     in debug_log, and a monitor socket to send keys and take screenshots where one is asked for."""
     drive = f"format=raw,file={image}" + (",readonly=on" if readonly else "")
@@ -61,7 +61,7 @@ def command(image, debug_log, vga="std", readonly=False, monitor_socket=None, di
             "-display", "none", "-monitor", monitor, "-serial", "none", "-parallel", "none",
             "-net", "none", *DISKS[disk](drive), "-no-reboot",
             "-debugcon", f"file:{debug_log}", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
-            "-icount", ICOUNT, "-rtc", f"base={RTC_BASE},clock=vm"]
+            "-icount", icount, "-rtc", f"base={RTC_BASE},clock=vm"]
 
 
 @dataclass
