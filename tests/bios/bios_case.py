@@ -471,6 +471,10 @@ def main():
     parser.add_argument("--work", required=True, help="a directory for the cases' files")
     parser.add_argument("--cards", default=CARDS, help="for capture: where the captures go")
     args = parser.parse_args()
+    # The machines run in their case's directory: every path they are given is absolute.
+    for name in ("image", "report_com", "pixmora", "fonts", "work", "cards"):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
     if args.case == "capture":
         return 0 if capture(args.machines or list(MACHINES), args) else 1
     if args.case not in CASES:
