@@ -12,118 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "boot/bios_disk.h"
-#include "boot/disk_cache.h"
 #include "boot/fat12.h"
 #include "boot/sector_device.h"
-#include "tests/boot/fake_bios_disk.h"
+#include "tests/boot/floppy.h"
 
-namespace fs = std::filesystem;
-using Data = std::vector<uint8_t>;
-
-uint32_t fat::Timestamp() { return uint32_t(46 << 9 | 12 << 5 | 24) << 16 | (18 << 11 | 30 << 5); }
+using fake_disk::Data;
+using fake_disk::fileBytes;
+using fake_disk::Floppy;
+using fake_disk::pattern;
 
 namespace {
-
-constexpr uint16_t kCacheSegment = 0x1000;
-constexpr uint16_t kTrackParagraphs = 18 * 512 / 16;
-
-Data pattern(size_t n, unsigned seed) {
-    Data d(n);
-    uint32_t x = seed * 2654435761u + 1;
-    for (uint8_t& b : d) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<uint8_t>(x >> 16);
-    }
-    return d;
-}
-
-Data fileBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void putFile(const fs::path& p, const Data& d) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(d.data()), std::streamsize(d.size()));
-}
-
-// One image, its disk behind the loader's code, and mtools' view of it.
-class Floppy {
-public:
-    Floppy(const std::string& name, uint16_t cacheTracks) : tracks(cacheTracks) {
-        dir = fs::path(::testing::TempDir()) / ("pxboot-fat12-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        image = dir / "disk.img";
-    }
-    ~Floppy() {
-        if (!::testing::Test::HasFailure()) fs::remove_all(dir);
-    }
-
-    // Runs shell commands with IMG set to the image; they make it with mtools.
-    void make(const std::string& script) {
-        std::string command = "cd '" + dir.string() + "' && export IMG=disk.img MTOOLS_SKIP_CHECK=1 && " +
-                              "mformat -C -f 1440 -i disk.img :: && " + script;
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    // A file of n bytes in the test folder, for make's scripts.
-    Data source(const std::string& name, size_t n, unsigned seed) {
-        Data d = pattern(n, seed);
-        putFile(dir / name, d);
-        return d;
-    }
-
-    void mount() {
-        disk.image = fileBytes(image);
-        ASSERT_EQ(disk.image.size(), 1474560u);
-        before = disk.image;
-        fake_disk::attach(disk);
-        fat::Geometry g;
-        ASSERT_EQ(fat::readBpb(disk.image.data(), g), 0);
-        bios_disk::setup(0, g.sectorsPerTrack, g.heads, g.hiddenSectors);
-        // Tracks that would cross a 64 KB boundary are skipped: a few less than asked for.
-        ASSERT_GE(disk::setupCache(g.sectorsPerTrack, kCacheSegment, kCacheSegment + tracks * kTrackParagraphs),
-                  tracks - tracks / 7);
-        ASSERT_EQ(fat::mount(disk.image.data(), g), 0);
-        geometry = g;
-    }
-
-    // What the disk holds after a run: both FAT copies equal, fsck.fat content.
-    void checkDisk() {
-        putFile(image, disk.image);
-        size_t fatBytes = size_t(geometry.sectorsPerFat) * 512, first = size_t(geometry.reservedSectors) * 512;
-        EXPECT_TRUE(std::equal(disk.image.begin() + first, disk.image.begin() + first + fatBytes,
-                               disk.image.begin() + first + fatBytes))
-            << "the two FAT copies differ";
-        std::string command = "fsck.fat -n '" + image.string() + "' > '" + (dir / "fsck.txt").string() + "' 2>&1";
-        int status = std::system(command.c_str());
-        Data report = fileBytes(dir / "fsck.txt");
-        EXPECT_EQ(status, 0) << std::string(report.begin(), report.end());
-    }
-
-    // A file as mcopy takes it off the image (empty with ok false when it cannot).
-    Data mcopy(const std::string& name, bool& ok) {
-        putFile(image, disk.image);
-        fs::remove(dir / "out.bin");
-        std::string command = "cd '" + dir.string() + "' && MTOOLS_SKIP_CHECK=1 mcopy -n -i disk.img '::" + name +
-                              "' out.bin 2>/dev/null";
-        ok = std::system(command.c_str()) == 0;
-        return ok ? fileBytes(dir / "out.bin") : Data{};
-    }
-    Data mcopy(const std::string& name) {
-        bool ok;
-        Data d = mcopy(name, ok);
-        EXPECT_TRUE(ok) << "mcopy cannot read " << name;
-        return d;
-    }
-
-    fake_disk::Disk disk;
-    Data before;  // the image as mounted
-    fat::Geometry geometry{};
-    fs::path dir, image;
-    uint16_t tracks;
-};
 
 // The DOS way of writing a file: create, writes of chunk bytes, close.
 uint16_t writeFile(const char* path, const Data& d, size_t chunk, uint32_t& written) {

@@ -1,0 +1,18 @@
+// ConsoleWrite, DebugLine, BiosTicks, the file time stamps and EndProgram on the host.
+#include "tests/boot/fake_machine.h"
+
+#include "boot/bios_clock.h"
+#include "boot/console.h"
+#include "boot/fat12.h"
+
+namespace fake_machine {
+std::string screen;
+uint32_t biosTicks;
+}  // namespace fake_machine
+
+void ConsoleWrite(Bytes text) { fake_machine::screen.append(text.data, text.len); }
+void DebugLine(Bytes) {}
+uint32_t BiosTicks() { return fake_machine::biosTicks; }
+uint32_t fat::Timestamp() { return uint32_t(46 << 9 | 12 << 5 | 24) << 16 | (18 << 11 | 30 << 5); }
+
+extern "C" [[noreturn]] void EndProgram(uint8_t status) { throw fake_machine::ProgramEnded{status}; }
