@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The boot floppy in QEMU (-vga std, headless): it boots, VBEDUMP.COM and PIXMORA.COM run to
 their ends on the real video BIOS, and their files can be taken off the disk afterwards: the
-card report is the host's report of the capture, the photo has the pixels of the host's photo on
-that card, and fsck.fat finds nothing wrong."""
+card report is the host's report of the capture, the photo is the host's photo on that card byte
+for byte, and fsck.fat finds nothing wrong."""
 import argparse
 import os
 import shutil
@@ -16,22 +16,6 @@ EXPECTED_LINES = [
     "PXBOOT: PIXMORA.COM status 0",
     "PXBOOT: done",
 ]
-
-
-BMP_HEADER = 54
-BMP_PALETTE = 1024
-
-
-def compare_photos(dos, host, host_path):
-    """Header and pixels byte for byte. The palette is not compared here: QEMU's DAC hands back all
-    eight bits of what was written where a VGA keeps six, and the program writes some
-    components above 63."""
-    split = BMP_HEADER + BMP_PALETTE
-    if len(dos) != len(host) or dos[:BMP_HEADER] != host[:BMP_HEADER]:
-        return [f"SCHIRM.BMP: another size or header than the host's photo ({host_path})"]
-    if dos[split:] != host[split:]:
-        return [f"SCHIRM.BMP: other pixels than the host's photo on VBEDUMP.BIN ({host_path})"]
-    return []
 
 
 def main():
@@ -83,8 +67,8 @@ def main():
         photo = os.path.join(host_dir, "SCHIRM.BMP")
         if host.returncode != 0 or not os.path.exists(photo):
             problems.append(f"the host's run on VBEDUMP.BIN ended with status {host.returncode}")
-        else:
-            problems += compare_photos(open(files["SCHIRM.BMP"], "rb").read(), open(photo, "rb").read(), photo)
+        elif open(files["SCHIRM.BMP"], "rb").read() != open(photo, "rb").read():
+            problems.append(f"SCHIRM.BMP differs from the host's photo on VBEDUMP.BIN ({photo})")
 
     for problem in problems:
         print("FAIL:", problem)
