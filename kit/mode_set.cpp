@@ -1,9 +1,9 @@
-// Setting a mode and keeping VideoState: depth, ROM fonts, banks, text mode.
+// Setting a mode and keeping VideoState: depth, ROM fonts, text mode.
 #include "kit/vesa.h"
 #include "kit/video_state.h"
 #include "platform/pc.h"
 
-VideoState videoState = {{}, 0, 0, 0, 0, 0, 0, {nullptr, 0, 0, 0, 0}, 0, 0, 0xA000, 0, 1};
+VideoState videoState = {{}, 0, 0, 0, 0, {nullptr, 0, 0, 0, 0}, 0, 1};
 
 namespace {
 
@@ -44,15 +44,6 @@ void SetBiosMode(uint8_t mode) {
     pc::int10(r, nullptr, 0);
 }
 
-// Halvings from 64 KB down to the granularity. A granularity that is 0, above
-// 64 KB or not a power of two cannot be reached by halving; such a card is
-// addressed as if its granularity were 64 KB.
-uint16_t BankShiftFor(uint16_t granularityKb) {
-    for (uint16_t shift = 0; shift <= 6; ++shift)
-        if ((64u >> shift) == granularityKb) return shift;
-    return 0;
-}
-
 }  // namespace
 
 void SelectPixelDepth(int16_t bpp) {
@@ -72,8 +63,6 @@ uint16_t BytesPerLine() { return videoState.modeInfo.bytesPerScanLine; }
 
 void SetModeNumber(uint16_t mode) {
     ModeInfoBlock& info = videoState.modeInfo;
-    videoState.originX = 0;
-    videoState.originY = 0;
     if (mode == 0x13) {
         if (CurrentVbeMode() != 0x13) SetBiosMode(0x13);
         info.bytesPerScanLine = 320;
@@ -91,7 +80,6 @@ void SetModeNumber(uint16_t mode) {
             if (CurrentVbeMode() != 0x12) SetBiosMode(0x12);
             SetVbeMode(mode);
         }
-        videoState.bankShift = BankShiftFor(info.winGranularity);
     }
     videoState.clipLeft = 0;
     videoState.clipTop = 0;
@@ -102,7 +90,6 @@ void SetModeNumber(uint16_t mode) {
         pc::mouseSetRange(0x07, 0, info.xResolution);
         pc::mouseSetRange(0x08, 0, info.yResolution);
     }
-    videoState.targetSegment = 0xA000;
 }
 
 void SelectRomFont(uint16_t kind) {
@@ -123,19 +110,6 @@ void SelectRomFont(uint16_t kind) {
     font.glyphOffset = r.bp;
     font.cellWidth = 8;
     font.cellHeight = height;
-}
-
-void SetBank(uint16_t bank) {
-    uint16_t position = static_cast<uint16_t>(bank << videoState.bankShift);
-    if (position == videoState.currentBank) return;
-    videoState.currentBank = position;
-    for (uint16_t window = 0; window <= 1; ++window) {
-        pc::Regs r = {};
-        r.ax = 0x4F05;
-        r.bx = window;
-        r.dx = position;
-        pc::int10(r, nullptr, 0);
-    }
 }
 
 void RestoreTextMode() {

@@ -5,12 +5,35 @@
 #include "kit/video_state.h"
 #include "platform/pc.h"
 
+BankCache bankCache;
+
+// A granularity that is 0, above 64 KB or not a power of two cannot be
+// reached by halving; such a card is addressed as if its granularity were
+// 64 KB. Worked out again only when the mode's granularity changes.
+uint16_t BankShift() {
+    uint16_t granularity = videoState.modeInfo.winGranularity;
+    if (granularity != bankCache.granularityKb) {
+        bankCache.granularityKb = granularity;
+        bankCache.shift = 0;
+        for (uint16_t shift = 0; shift <= 6; ++shift)
+            if ((64u >> shift) == granularity) bankCache.shift = shift;
+    }
+    return bankCache.shift;
+}
+
 namespace {
+
+constexpr uint16_t WINDOW_SEGMENT = 0xA000;
+
+// The bank check of every store: the shift without a call while the mode's granularity stays.
+[[gnu::always_inline]] inline uint16_t Shift() {
+    return videoState.modeInfo.winGranularity == bankCache.granularityKb ? bankCache.shift : BankShift();
+}
 
 [[gnu::always_inline]] inline uint32_t PixelAddress(int16_t x, int16_t y) {
     const ModeInfoBlock& m = videoState.modeInfo;
-    uint32_t row = static_cast<uint16_t>(y + videoState.originY);
-    uint32_t column = static_cast<uint16_t>(x + videoState.originX);
+    uint32_t row = static_cast<uint16_t>(y);
+    uint32_t column = static_cast<uint16_t>(x);
     uint32_t address = row * m.bytesPerScanLine + (column << videoState.pixelShift);
     if (m.bitsPerPixel == 24) address += static_cast<uint16_t>(x);
     return address;
@@ -31,7 +54,7 @@ uint16_t BankPiece(uint32_t address, uint32_t remaining) {
     // A seam call moves at most 65535 bytes: a whole bank goes in two halves.
     uint32_t room = 0x8000u - (address & 0x7FFFu);
     uint16_t bank = static_cast<uint16_t>(address >> 16);
-    if (static_cast<uint16_t>(bank << videoState.bankShift) != videoState.currentBank) SetBank(bank);
+    if (static_cast<uint16_t>(bank << Shift()) != bankCache.position) SetBank(bank);
     return static_cast<uint16_t>(remaining < room ? remaining : room);
 }
 
@@ -48,7 +71,7 @@ void EachBankPiece(uint32_t address, uint32_t count, Move move) {
 
 void WriteScreenBytes(uint32_t address, const uint8_t* src, uint32_t count) {
     EachBankPiece(address, count, [src](uint16_t offset, uint32_t done, uint16_t piece) {
-        pc::farWrite(videoState.targetSegment, offset, src + done, piece);
+        pc::farWrite(WINDOW_SEGMENT, offset, src + done, piece);
     });
 }
 
@@ -65,7 +88,7 @@ void FillScreenBytes(uint32_t address, uint8_t value, uint32_t count) {
     offset = static_cast<uint16_t>(address);
     if (offset + count > 0x10000u) return false;
     uint16_t bank = static_cast<uint16_t>(address >> 16);
-    if (static_cast<uint16_t>(bank << videoState.bankShift) != videoState.currentBank) SetBank(bank);
+    if (static_cast<uint16_t>(bank << Shift()) != bankCache.position) SetBank(bank);
     return true;
 }
 
@@ -82,7 +105,7 @@ void FillBytes(uint32_t address, uint8_t value, uint32_t count) {
 
 void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
     EachBankPiece(address, count, [dst](uint16_t offset, uint32_t done, uint16_t piece) {
-        pc::farRead(videoState.targetSegment, offset, dst + done, piece);
+        pc::farRead(WINDOW_SEGMENT, offset, dst + done, piece);
     });
 }
 
@@ -136,6 +159,19 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
             BitRowAcrossBanks(address, bits, width, ink, paper);
     }
     return true;
+}
+
+void SetBank(uint16_t bank) {
+    uint16_t position = static_cast<uint16_t>(bank << BankShift());
+    if (position == bankCache.position) return;
+    bankCache.position = position;
+    for (uint16_t window = 0; window <= 1; ++window) {
+        pc::Regs r = {};
+        r.ax = 0x4F05;
+        r.bx = window;
+        r.dx = position;
+        pc::int10(r, nullptr, 0);
+    }
 }
 
 uint16_t RowsInOneBank(int16_t y, uint16_t most) {

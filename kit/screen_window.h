@@ -2,6 +2,21 @@
 #pragma once
 #include <stdint.h>
 
+// The window's position in the mode's granularity units as last set, and
+// the shift from 64 KB banks to those units for the granularity it was
+// worked out from. Written by this file only; a mode set leaves the
+// position as it was.
+struct BankCache {
+    uint16_t position;
+    uint16_t granularityKb, shift;
+};
+extern BankCache bankCache;
+
+// Halvings from 64 KB banks down to the current mode's window granularity.
+uint16_t BankShift();
+// Window A and B to 64 KB bank number bank; no call when it is set already.
+void SetBank(uint16_t bank);
+
 // The fast path for glyph cells: count rows of at most eight pixels from
 // (x, y) down (clipped by the caller). Pixel k of row r is bit 7 - k of
 // rows[r] << shift: ink where it is set, paper where it is clear; a negative

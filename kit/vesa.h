@@ -1,4 +1,4 @@
-// VESA mode management: presence, probing, mode set, depth, banks, text mode.
+// VESA mode management: presence, probing, mode set, depth, text mode.
 #pragma once
 #include <stdint.h>
 #include "kit/bytes.h"
@@ -23,5 +23,4 @@ uint16_t ScreenHeight();
 uint16_t BytesPerLine();
 void SetModeNumber(uint16_t mode);
 void SelectRomFont(uint16_t kind);
-void SetBank(uint16_t bank);
 void RestoreTextMode();

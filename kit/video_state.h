@@ -14,11 +14,7 @@ struct CurrentFontState {
 struct VideoState {
     ModeInfoBlock modeInfo;
     int16_t clipLeft, clipTop, clipRight, clipBottom;
-    uint16_t currentBank;
-    uint16_t bankShift;
     CurrentFontState currentFont;
-    int16_t originX, originY;
-    uint16_t targetSegment;
     uint8_t pixelShift;
     uint16_t bytesPerPixel;
 };

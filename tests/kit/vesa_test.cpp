@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/draw.h"
+#include "kit/screen_window.h"
 #include "kit/vesa.h"
 #include "kit/video_state.h"
 #include "tests/support/core_reset.h"
@@ -62,7 +63,7 @@ TEST(SetVesaMode, PassesOverAPlanarModeAndSetsTheNextMatch) {
     EXPECT_EQ(ScreenWidth(), 640);
     EXPECT_EQ(videoState.clipRight, 640);
     EXPECT_EQ(videoState.clipBottom, 480);
-    EXPECT_EQ(videoState.bankShift, 2);
+    EXPECT_EQ(BankShift(), 2);
     EXPECT_EQ(videoState.currentFont.cellHeight, 16);
     EXPECT_EQ(vpc::mouseEventMask(), 0x7F);
     EXPECT_EQ(vpc::mouseColumns().max, 640);
@@ -118,13 +119,13 @@ TEST(SetBank, GranularityGivesTheShiftAndTheCacheSavesCalls) {
         card.modes[0].info[5] = static_cast<uint8_t>(c.granularityKb >> 8);
         FreshMachine(card);
         SetModeNumber(0x101);
-        EXPECT_EQ(videoState.bankShift, c.shift) << "granularity " << c.granularityKb;
+        EXPECT_EQ(BankShift(), c.shift) << "granularity " << c.granularityKb;
     }
     FreshMachine(testing_support::TinyCard(640, 480, 4));
     SetModeNumber(0x101);
     int before = vpc::bankCallCount();
     SetBank(1);
-    EXPECT_EQ(videoState.currentBank, 16);
+    EXPECT_EQ(bankCache.position, 16);
     EXPECT_EQ(vpc::windowOffset(), 0x10000u);
     EXPECT_EQ(vpc::bankCallCount(), before + 2);  // window A, then B
     SetBank(1);

@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "decor/font_table.h"
 #include "kit/font.h"
+#include "kit/screen_window.h"
 #include "kit/vesa.h"
 #include "kit/video_state.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 void ResetCoreState() {
     videoState = VideoState{};
-    videoState.targetSegment = 0xA000;
+    bankCache = BankCache{};
     videoState.bytesPerPixel = 1;
     std::memset(vbeInfoBlock, 0, sizeof vbeInfoBlock);
     std::memcpy(vbeInfoBlock, "ASEV", 4);
