@@ -34,15 +34,18 @@ uint16_t load(const char* name) {
 }
 
 // What a .COM finds in its PSP: INT 20h at 0, the segment after its 64 KB
-// at 2, no environment and an empty command tail.
-void buildPsp() {
+// at 2, no environment and the command tail at 80h.
+void buildPsp(Bytes tail) {
     pc::farFill(kProgramSegment, 0, 0, kLoadOffset);
     const uint8_t int20[] = {0xCD, 0x20};
     pc::farWrite(kProgramSegment, 0, int20, sizeof int20);
     uint16_t top = kProgramSegment + 0x1000;
     pc::farWrite(kProgramSegment, 2, &top, sizeof top);
-    const uint8_t tail[] = {0, '\r'};
-    pc::farWrite(kProgramSegment, 0x80, tail, sizeof tail);
+    uint8_t len = static_cast<uint8_t>(tail.len < kMostTail ? tail.len : kMostTail);
+    const uint8_t cr = '\r';
+    pc::farWrite(kProgramSegment, 0x80, &len, 1);
+    pc::farWrite(kProgramSegment, 0x81, tail.data, len);
+    pc::farWrite(kProgramSegment, static_cast<uint16_t>(0x81 + len), &cr, 1);
     // A RET from the program's start pops this zero: PSP:0, INT 20h.
     const uint16_t zero = 0;
     pc::farWrite(kProgramSegment, 0xFFFE, &zero, sizeof zero);
@@ -50,10 +53,10 @@ void buildPsp() {
 
 }  // namespace
 
-uint16_t RunComProgram(const char* name, uint8_t& status) {
+uint16_t RunComProgram(const char* name, Bytes tail, uint8_t& status) {
     pc::farFill(kProgramSegment, 0, 0, 0xFFFF);
     if (uint16_t error = load(name)) return error;
-    buildPsp();
+    buildPsp(tail);
     uint16_t saved[3 * 2];  // INT 22h-24h, which a program may point into itself
     pc::farRead(0, 0x22 * 4, saved, sizeof saved);
     status = RunCom(kProgramSegment);

@@ -2,9 +2,16 @@
 #pragma once
 #include <stdint.h>
 
+#include "kit/bytes.h"
+
 // The segment the programs run in: 64 KB above the loader's.
 constexpr uint16_t kProgramSegment = 0x1800;
 
-// Loads name and runs it to its end. Returns 0 and the exit status, or the
-// DOS error that kept it from loading (11 when it is too large for a .COM).
-uint16_t RunComProgram(const char* name, uint8_t& status);
+// The most a command tail holds in the PSP (its length byte, then the
+// characters and a CR in 127 bytes).
+constexpr uint16_t kMostTail = 126;
+
+// Loads name and runs it to its end with the command tail (at most kMostTail
+// characters, cut there). Returns 0 and the exit status, or the DOS error that
+// kept it from loading (11 when it is too large for a .COM).
+uint16_t RunComProgram(const char* name, Bytes tail, uint8_t& status);

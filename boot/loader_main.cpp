@@ -104,11 +104,26 @@ void dropTypedKeys() {
 
 bool isBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+struct BootConfig {
+    bool exit;
+    TextBuf<kMostTail> vbedumpTail;
+};
+
+// Whether the line text[a, b) starts with the word (any case) and then ends or a blank follows.
+bool startsWithWord(const uint8_t* text, uint16_t a, uint16_t b, const char* word) {
+    uint16_t n = 0;
+    for (; word[n]; ++n)
+        if (a + n >= b || (text[a + n] | 0x20) != word[n]) return false;
+    return a + n == b || isBlank(text[a + n]);
+}
+
 // PXBOOT.CFG, for test runs: a line "exit" ends the virtual machine after the
-// closing text instead of waiting for a key.
-bool configSaysExit() {
+// closing text instead of waiting for a key; "vbedump OPTIONS" gives VBEDUMP.COM
+// its command line.
+BootConfig readConfig() {
+    BootConfig config = {false, {}};
     uint16_t file;
-    if (fat::open("PXBOOT.CFG", 0, file)) return false;
+    if (fat::open("PXBOOT.CFG", 0, file)) return config;
     uint8_t text[256];
     uint16_t len = 0;
     fat::read(file, text, sizeof text, len);
@@ -119,22 +134,24 @@ bool configSaysExit() {
         uint16_t a = i, b = end;
         while (a < b && isBlank(text[a])) ++a;
         while (b > a && isBlank(text[b - 1])) --b;
-        if (b - a == 4 && (text[a] | 0x20) == 'e' && (text[a + 1] | 0x20) == 'x' && (text[a + 2] | 0x20) == 'i' &&
-            (text[a + 3] | 0x20) == 't')
-            return true;
+        if (b - a == 4 && startsWithWord(text, a, b, "exit")) config.exit = true;
+        if (startsWithWord(text, a, b, "vbedump")) {
+            config.vbedumpTail.clear();
+            for (uint16_t c = static_cast<uint16_t>(a + 7); c < b; ++c) config.vbedumpTail.put(text[c]);
+        }
         i = static_cast<uint16_t>(end + 1);
     }
-    return false;
+    return config;
 }
 
-// Runs name; says on E9h when it starts and how it ended.
-bool runProgram(const char* name, uint8_t& status) {
+// Runs name with its command tail; says on E9h when it starts and how it ended.
+bool runProgram(const char* name, Bytes tail, uint8_t& status) {
     Bytes shown(name, 11);
     TextBuf<64> line;
     line.put(shown);
     line.put(" start");
     DebugLine(line.bytes());
-    uint16_t error = RunComProgram(name, status);
+    uint16_t error = RunComProgram(name, tail, status);
     line.clear();
     line.put(shown);
     if (error) {
@@ -245,19 +262,19 @@ void LoaderMain(uint32_t drive) {
     setVector(0x20, Int20Entry);
     setVector(0x21, Int21Entry);
     clearVector(0x33);
-    bool exitAfterwards = configSaysExit();
+    BootConfig config = readConfig();
 
     ResetDosSession();
     uint8_t vbedumpStatus = 0, pixmoraStatus = 0;
-    bool vbedumpRan = runProgram("VBEDUMP.COM", vbedumpStatus);
+    bool vbedumpRan = runProgram("VBEDUMP.COM", config.vbedumpTail.bytes(), vbedumpStatus);
     TextBuf<80> card;
     card.put(LastOutputLine());
     ConsoleWrite("\r\nPixmora startet in 5 Sekunden (sofort mit einer Taste).\r\n");
     waitForKey(kStartDelayTicks);
-    bool pixmoraRan = runProgram("PIXMORA.COM", pixmoraStatus);
+    bool pixmoraRan = runProgram("PIXMORA.COM", Bytes(""), pixmoraStatus);
     closingText(card.bytes(), vbedumpRan, vbedumpStatus, pixmoraRan, pixmoraStatus);
     DebugLine("done");
-    if (exitAfterwards) exitEmulator();
+    if (config.exit) exitEmulator();
     dropTypedKeys();
     waitForKey(kForever);
     restart();

@@ -77,7 +77,7 @@ bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
         v.fillCounts = Long(at + 22);
         v.fillBytes = Long(at + 26);
         v.bankCounts = Long(at + 30);
-        if (v.outcome > TEST_SKIP_ESC || v.set > SET_OTHER_MODE || v.window > WINDOW_OK_WRITE_B ||
+        if (v.outcome > TEST_SKIP_SAME || v.set > SET_OTHER_MODE || v.window > WINDOW_OK_WRITE_B ||
             v.seen > SEEN_NOT_TRIED)
             return false;
     }

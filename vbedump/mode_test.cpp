@@ -21,6 +21,7 @@ constexpr uint8_t kEsc = 0x1B;
 constexpr uint32_t kShowHundredths = 100;
 constexpr uint8_t kWinExists = 0x01, kWinReadable = 0x02, kWinWritable = 0x04;
 constexpr uint8_t kNoWindow = 0xFF;
+constexpr uint16_t kMostTried = 160;  // as many as the capture keeps verdicts of
 
 // The banked view of the mode under test.
 struct Banks {
@@ -30,8 +31,12 @@ struct Banks {
     uint16_t position[2];
     bool known[2];                     // position[] holds what was set
     uint16_t failedAt;                 // the position 4F05h refused
+    bool unbanked;                     // 4F05h refused, but the page needs no other position
 };
 
+// A page that fits the window needs no 4F05h: a BIOS may refuse it there (as
+// SeaVGABIOS does in the VGA modes), and the window then stays where the mode
+// set put it.
 bool Window(Banks& b, uint8_t window, uint16_t position) {
     if (b.known[window] && b.position[window] == position) return true;
     pc::Regs r = {};
@@ -39,10 +44,12 @@ bool Window(Banks& b, uint8_t window, uint16_t position) {
     r.bx = window;
     r.dx = position;
     pc::int10(r, nullptr, 0);
-    b.known[window] = r.ax == kAnswered;
+    bool placed = r.ax == kAnswered || (position == 0 && b.span <= b.size);
+    if (r.ax != kAnswered && placed) b.unbanked = true;
+    b.known[window] = placed;
     b.position[window] = position;
-    if (r.ax != kAnswered) b.failedAt = position;
-    return r.ax == kAnswered;
+    if (!placed) b.failedAt = position;
+    return placed;
 }
 
 // Moves len bytes at a video memory address through the window, positioned
@@ -175,6 +182,7 @@ uint8_t BanksOf(const Mode& m, Banks& b) {
     b.readWindow = ChooseWindow(m.winA, m.winB, kWinReadable);
     b.known[0] = b.known[1] = false;
     b.failedAt = 0;
+    b.unbanked = false;
     if (b.granularity == 0 || b.granularity > kWindowMost || b.granularity > b.size) return WINDOW_BAD_GRANULARITY;
     if (b.writeWindow == kNoWindow) return WINDOW_NOT_WRITABLE;
     return WINDOW_OK;
@@ -266,6 +274,7 @@ void TimeWrites(Banks& b, ModeVerdict& v) {
     }
     v.fillCounts = PitNow() - start;
     v.fillBytes = b.span;
+    if (b.unbanked) return;  // no 4F05h to time: bankCounts stays 0
     uint16_t other = b.span > b.granularity ? 1 : 0;
     start = PitNow();
     for (uint16_t i = 0; i < kBankCallsTimed; ++i) {
@@ -377,6 +386,35 @@ void TestMode(const Mode& m, ModeVerdict& v) {
     v.seen = Show(b, m);
 }
 
+// Mode numbers that answer with the very bytes of a lower one (a BIOS that
+// ignores a bit of the number) are the same mode: each is tried once. A
+// 32-bit FNV-1a of the block stands for it.
+struct Tried {
+    uint32_t digest[kMostTried];
+    uint16_t number[kMostTried];
+    uint16_t count;
+};
+
+uint32_t DigestOf(const uint8_t* info) {
+    uint32_t h = 0x811C9DC5u;
+    for (uint16_t i = 0; i < kModeInfoSize; ++i) h = (h ^ info[i]) * 0x01000193u;
+    return h;
+}
+
+// The lower number with the same answer, or 0xFFFF; remembers this one otherwise.
+uint16_t SameAs(Tried& tried, uint16_t number, const uint8_t* info) {
+    uint32_t digest = DigestOf(info);
+    for (uint16_t i = 0; i < tried.count; ++i)
+        if (tried.digest[i] == digest) return tried.number[i];
+    if (tried.count < kMostTried) {
+        tried.digest[tried.count] = digest;
+        tried.number[tried.count++] = number;
+    }
+    return 0xFFFF;
+}
+
+Tried tried;
+
 }  // namespace
 
 bool RunModeTests(const uint8_t controller[512], const ModeSource& modes, const VerdictSink& verdicts) {
@@ -384,6 +422,7 @@ bool RunModeTests(const uint8_t controller[512], const ModeSource& modes, const 
     bool escaped = false;
     uint16_t number;
     uint8_t info[kModeInfoSize];
+    tried.count = 0;
     StartPitClock();
     modes.rewind(modes.context);
     while (modes.next(modes.context, number, info)) {
@@ -391,6 +430,13 @@ bool RunModeTests(const uint8_t controller[512], const ModeSource& modes, const 
         ModeVerdict v = {number, m.width, m.height, m.pitch, m.bpp, m.model, TEST_TRIED, SET_OK,
                          WINDOW_NOT_TRIED, SEEN_NOT_TRIED, 0, 0, 0, 0, 0, 0};
         v.outcome = SkipReason(m, memory);
+        if (v.outcome == TEST_TRIED) {
+            uint16_t same = SameAs(tried, number, info);
+            if (same != 0xFFFF) {
+                v.outcome = TEST_SKIP_SAME;
+                v.setDetail = same;
+            }
+        }
         if (v.outcome == TEST_TRIED && (escaped || (escaped = EscWaiting()))) v.outcome = TEST_SKIP_ESC;
         if (v.outcome == TEST_TRIED) {
             TestMode(m, v);

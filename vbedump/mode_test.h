@@ -14,6 +14,7 @@ enum TestOutcome : uint8_t {
     TEST_SKIP_NO_WINDOW = 5,    // no banked window (attribute bit 6, or window A missing)
     TEST_SKIP_SIZE_UNKNOWN = 6, // width, height or bits missing
     TEST_SKIP_ESC = 7,          // Esc ended the test before this mode
+    TEST_SKIP_SAME = 8,         // the very answer of a lower number (setDetail), tried there
 };
 
 enum SetVerdict : uint8_t {
@@ -45,12 +46,12 @@ struct ModeVerdict {
     uint16_t mode, width, height, pitch;
     uint8_t bpp, model;
     uint8_t outcome, set, window, seen;
-    uint16_t setDetail;  // AX of a refused 4F02h, BX of a 4F03h naming another mode
+    uint16_t setDetail;  // AX of a refused 4F02h, BX of a 4F03h naming another mode, the number a copy repeats
     uint16_t bank;       // bank position where the window check failed; KB of a bad granularity
     uint32_t setCounts;   // one 4F02h
     uint32_t fillCounts;  // fillBytes written through the banks
     uint32_t fillBytes;
-    uint32_t bankCounts;  // kBankCallsTimed calls of 4F05h
+    uint32_t bankCounts;  // kBankCallsTimed calls of 4F05h; 0 when it was not called
 };
 constexpr uint16_t kBankCallsTimed = 16;
 

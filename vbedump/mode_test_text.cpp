@@ -45,6 +45,10 @@ void PutSkipReason(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
             break;
         case TEST_SKIP_NO_WINDOW: line.put("no banked window"); break;
         case TEST_SKIP_SIZE_UNKNOWN: line.put("size unknown"); break;
+        case TEST_SKIP_SAME:
+            line.put("same answer as ");
+            PutModeNumber(line, v.setDetail);
+            break;
         default: line.put("Esc ended the test"); break;
     }
 }
@@ -106,6 +110,10 @@ void PutFigures(ReportLine& line, const ModeVerdict& v) {
         PutTenths(line, TenthsOfMBs(v.fillBytes, v.fillCounts));
     }
     line.put(" MB/s, 4F05h ");
+    if (v.bankCounts == 0) {
+        line.put('-');
+        return;
+    }
     PutTenths(line, v.bankCounts / kBankCallsTimed * 8381 / 1000);
     line.put(" us");
 }

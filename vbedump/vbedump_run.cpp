@@ -288,6 +288,8 @@ void RunVbeDump() {
     pc::fileClose(file.handle);
     pc::fileClose(report);
 
+    // The card's line comes last: a boot loader shows VBEDUMP's last line as the card.
+    SayTests(choices);
     TextBuf<96> line;
     line.put("VBE ");
     line.putHex(facts.version >> 8);
@@ -306,6 +308,5 @@ void RunVbeDump() {
     }
     line.put("\r\n");
     Say(line.bytes());
-    SayTests(choices);
     pc::exitProgram(facts.mode640x480x8 ? VBEDUMP_HAS_640x480x8 : VBEDUMP_NO_640x480x8);
 }

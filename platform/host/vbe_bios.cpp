@@ -79,10 +79,12 @@ void setMode(pc::Regs& r) {
     bool clear = (r.bx & 0x8000) == 0;
     r.ax = kFailed;
     if (r.bx & 0x4000) return;  // no linear frame buffer on this card
-    if (number < 0x100) {
-        if (setVgaMode(static_cast<uint8_t>(number), clear)) r.ax = kDone;
+    if (number < 0x100 && setVgaMode(static_cast<uint8_t>(number), clear)) {
+        r.ax = kDone;
         return;
     }
+    // Other VGA numbers are set only where the card answers for them, as a
+    // captured BIOS that lists 0Dh or 6Ah does.
     const CardMode* mode = m.card.find(number);
     if (!mode || !mode->settable || !(get16(&mode->info[vbe::kModeAttributes]) & vbe::kSupported)) return;
     m.mode = number;

@@ -2,7 +2,8 @@
 """The boot floppy in QEMU (-vga std, headless): it boots, VBEDUMP.COM and PIXMORA.COM run to
 their ends on the real video BIOS, and their files can be taken off the disk afterwards: the
 card report is the host's report of the capture, the photo is the host's photo on that card byte
-for byte, and fsck.fat finds nothing wrong."""
+for byte, and fsck.fat finds nothing wrong. With --vbedump-options "/TEST /EDID" also every mode
+test verdict is the host's for the capture, none fails, and the monitor's EDID is read."""
 import argparse
 import os
 import shutil
@@ -18,18 +19,40 @@ EXPECTED_LINES = [
 ]
 
 
+def verdicts(text):
+    """VBETEST.TXT as `cut -d'|' -f1` leaves it."""
+    return "".join(line.split("|")[0].rstrip() + "\n" for line in text.split("\r\n")[:-1])
+
+
+def check_mode_test(args, files):
+    """Every mode SeaVGABIOS offers passes, with the verdicts the host gives for its capture."""
+    text = open(files["VBETEST.TXT"], "rb").read().decode("cp437")
+    print(text.replace("\r\n", "\n"), end="")
+    problems = []
+    host = subprocess.run([args.pixmora, "--test-modes", "--card", files["VBEDUMP.BIN"]], capture_output=True,
+                          timeout=120)
+    if host.returncode != 0 or verdicts(host.stdout.decode("cp437")) != verdicts(text):
+        with open(os.path.join(args.work, "host-VBETEST.TXT"), "wb") as f:
+            f.write(host.stdout)
+        problems.append("VBETEST.TXT's verdicts differ from pixmora --test-modes --card VBEDUMP.BIN (host-VBETEST.TXT)")
+    if " 0 failed," not in text or "Warnings\r\n  none\r\n" not in text:
+        problems.append("a mode failed the test")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--image", required=True, help="build/pixmora.img")
     parser.add_argument("--pixmora", required=True, help="the host program")
     parser.add_argument("--fonts", required=True)
     parser.add_argument("--work", required=True)
+    parser.add_argument("--vbedump-options", default="", help="VBEDUMP.COM's command line")
     args = parser.parse_args()
 
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
     image = os.path.join(args.work, "disk.img")
-    qemu_machine.prepare_image(args.image, image)
+    qemu_machine.prepare_image(args.image, image, args.vbedump_options)
     run = qemu_machine.run(image, args.work, vga="std")
     print(f"QEMU -vga std: {run.seconds:.1f} s, status {run.status}")
     print(run.debug.strip())
@@ -44,7 +67,10 @@ def main():
         problems.append("fsck.fat -n: " + report.strip())
 
     files = {}
-    for name in ("VBEDUMP.BIN", "VBEINFO.TXT", "SCHIRM.BMP"):
+    names = ["VBEDUMP.BIN", "VBEINFO.TXT", "SCHIRM.BMP"]
+    names += ["VBETEST.TXT"] if "/TEST" in args.vbedump_options.upper() else []
+    names += ["EDID.BIN"] if "/EDID" in args.vbedump_options.upper() else []
+    for name in names:
         target = os.path.join(args.work, name)
         if qemu_machine.take_file(image, name, target):
             files[name] = target
@@ -69,6 +95,13 @@ def main():
             problems.append(f"the host's run on VBEDUMP.BIN ended with status {host.returncode}")
         elif open(files["SCHIRM.BMP"], "rb").read() != open(photo, "rb").read():
             problems.append(f"SCHIRM.BMP differs from the host's photo on VBEDUMP.BIN ({photo})")
+
+    if "VBETEST.TXT" in files and "VBEDUMP.BIN" in files:
+        problems += check_mode_test(args, files)
+    if "EDID.BIN" in files and "VBEINFO.TXT" in files:
+        report = open(files["VBEINFO.TXT"], "rb").read()
+        if len(open(files["EDID.BIN"], "rb").read()) != 128 or b"\r\nManufacturer     RHT\r\n" not in report:
+            problems.append("EDID.BIN is not a 128-byte block, or the report does not decode QEMU's EDID")
 
     for problem in problems:
         print("FAIL:", problem)

@@ -17,12 +17,13 @@ RTC_BASE = "2026-01-02T12:00:00"
 MTOOLS_ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1")
 
 
-def prepare_image(source, target):
-    """A copy of the boot floppy whose loader ends the machine after the closing text."""
+def prepare_image(source, target, vbedump_options=""):
+    """A copy of the boot floppy whose loader ends the machine after the closing text (and gives
+    VBEDUMP.COM these options)."""
     shutil.copyfile(source, target)
     config = target + ".cfg"
     with open(config, "wb") as f:
-        f.write(b"exit\r\n")
+        f.write(b"exit\r\n" + (f"vbedump {vbedump_options}\r\n".encode() if vbedump_options else b""))
     subprocess.run(["mcopy", "-o", "-i", target, config, "::PXBOOT.CFG"], check=True, env=MTOOLS_ENV)
     os.remove(config)
 

@@ -267,12 +267,12 @@ CASES = {
     # second; DOSBox has no DDC. Fixed cycles keep the figures in emulated time.
     "mode_test_svga_s3": Case("svga_s3", False, 0, r"", 42, [check_mode_test], pixmora=False,
                               cycles="fixed 20000", vbedump=VbeDump(0, re.escape(
-                                  "VBE 2.0, 2048 KB, 42 modes, 640x480x8: 101h\r\n"
-                                  "Mode test: 42 passed, 0 failed, 0 skipped\r\nEDID: no DDC\r\n"), "/TEST /EDID")),
+                                  "Mode test: 42 passed, 0 failed, 0 skipped\r\nEDID: no DDC\r\n"
+                                  "VBE 2.0, 2048 KB, 42 modes, 640x480x8: 101h\r\n"), "/TEST /EDID")),
     "mode_test_vesa_oldvbe": Case("vesa_oldvbe", False, 0, r"", 19, [check_mode_test], pixmora=False,
                                   cycles="fixed 20000", vbedump=VbeDump(0, re.escape(
-                                      "VBE 1.2, 2048 KB, 19 modes, 640x480x8: 101h\r\n"
-                                      "Mode test: 19 passed, 0 failed, 0 skipped\r\n"), "/test")),
+                                      "Mode test: 19 passed, 0 failed, 0 skipped\r\n"
+                                      "VBE 1.2, 2048 KB, 19 modes, 640x480x8: 101h\r\n"), "/test")),
 }
 
 # Longest run allowed before DOSBox is killed: the automatic run takes about 95 s.

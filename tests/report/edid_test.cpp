@@ -125,7 +125,7 @@ std::string Section(const std::string& report) {
 TEST(Edid, VbedumpReadsStoresAndReportsIt) {
     EdidRun run = DumpEdid(kPanel);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.text, "VBE 2.0, 2048 KB, 42 modes, 640x480x8: 101h\r\nEDID: ACM 5A1Ch, preferred 1280x1024\r\n");
+    EXPECT_EQ(run.text, "EDID: ACM 5A1Ch, preferred 1280x1024\r\nVBE 2.0, 2048 KB, 42 modes, 640x480x8: 101h\r\n");
     EXPECT_EQ(run.edidBin, kPanel);
     EXPECT_EQ(Section(run.report),
               "EDID (VBE/DDC 4F15h)\r\n"

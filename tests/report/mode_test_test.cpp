@@ -97,9 +97,13 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
          "\n"
          "Warnings\n"
          "  none\n"},
-        {"skips", vpc::cardFromModes({{0x100, 640, 400, 8, 0, 0x1A}, {0x101, 640, 480, 8, 0, 0x5B}}),
+        {"skips",
+         vpc::cardFromModes({{0x100, 640, 400, 8, 0, 0x1A}, {0x101, 640, 480, 8, 0, 0x5B}, {0x103, 800, 600, 8},
+                             {0x303, 800, 600, 8}}),
          "100h  640x400x8      skipped: not supported (attribute bit 0 clear)\n"
          "101h  640x480x8      skipped: no banked window\n"
+         "103h  800x600x8      set ok, window ok, shown\n"
+         "303h  800x600x8      skipped: same answer as 103h\n"
          "\n"
          "Warnings\n"
          "  none\n"},

@@ -123,7 +123,7 @@ TEST(VbeDumpRun, ModeTestGoesIntoItsFileTheCaptureAndTheReport) {
     DumpResult run = DumpOn(liar, {}, " /test");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(vpc::currentMode(), 0x03);
-    EXPECT_EQ(run.text, "VBE 2.0, 1024 KB, 6 modes, 640x480x8: 101h\r\nMode test: 3 passed, 3 failed, 0 skipped\r\n");
+    EXPECT_EQ(run.text, "Mode test: 3 passed, 3 failed, 0 skipped\r\nVBE 2.0, 1024 KB, 6 modes, 640x480x8: 101h\r\n");
     int status = -1;
     EXPECT_EQ(run.file("VBETEST.TXT"), vpc::modeTestText(liar, {}, &status));
     std::string capture = (fs::path(run.dir) / "VBEDUMP.BIN").string();
