@@ -19,5 +19,6 @@ Key WaitKeyTimed() {
             key.bytes[1] = '1';
         }
         if (key.len != 0) return key;
+        pc::idle();
     }
 }

@@ -43,8 +43,7 @@ void FailNoVesa() {
     pc::timedWaitStarts();
     uint32_t start = ClockNow();
     uint8_t key[2];
-    while (pc::keyRead(key) == 0 && ElapsedSince(start) < NO_VESA_WAIT) {
-    }
+    while (pc::keyRead(key) == 0 && ElapsedSince(start) < NO_VESA_WAIT) pc::idle();
     pc::exitProgram(EXIT_NO_VESA);
 }
 

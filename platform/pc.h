@@ -66,6 +66,10 @@ ClockTime timeOfDay();
 // key (key[0] = 0, key[1] = scan code).
 uint8_t keyRead(uint8_t key[2]);
 
+// Rests until the next interrupt (the clock tick, a key): called by waits that
+// found no key, so that the machine is not kept busy while nothing happens.
+void idle();
+
 // Called at the start of every timed key wait (the host takes its screenshot).
 void timedWaitStarts();
 

@@ -368,7 +368,10 @@ uint8_t Show(Banks& b, const Mode& m) {
     uint32_t start = ClockNow();
     uint8_t key[2];
     while (ElapsedSince(start) < kShowHundredths) {
-        if (pc::keyRead(key) == 0) continue;
+        if (pc::keyRead(key) == 0) {
+            pc::idle();
+            continue;
+        }
         if (key[0] == kEsc) return SEEN_ESC;
         break;
     }

@@ -80,6 +80,9 @@ uint8_t keyRead(uint8_t key[2]) {
     return k[0] == 0 ? 2 : 1;
 }
 
+// The virtual clock moves with each keyboard poll: there is no interrupt to wait for.
+void idle() {}
+
 void timedWaitStarts() {
     vpc::Machine& m = vpc::machine();
     m.waitStart = m.elapsed;

@@ -81,9 +81,10 @@ CASES.update({
 
 # The longest a machine may run before it is killed; a case takes well under a minute.
 MACHINE_LIMIT_SECONDS = 240
-# A typed case runs QEMU at 1 ns an instruction (the automatic runs at 1024 ns), so that no
-# wait can end in the time a screendump and a key take.
-TYPED_ICOUNT = "shift=0,sleep=off"
+# A typed case runs QEMU at 1 ns an instruction (the automatic runs at 1024 ns) and lets guest
+# time pass at the real pace while the programs halt for a key, so that no wait can end in the
+# time a screendump and a key take.
+TYPED_ICOUNT = "shift=0,sleep=on"
 # Bochs' clock follows its instruction count too: 4 million instructions a guest second, from
 # noon of QEMU's day on.
 BOCHS_IPS = 4000000
