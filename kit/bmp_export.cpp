@@ -4,8 +4,7 @@
 #include "kit/dos_path.h"
 #include "kit/draw.h"
 #include "kit/fatal.h"
-#include "kit/vesa.h"
-#include "kit/video_state.h"
+#include "kit/screen_window.h"
 #include "platform/pc.h"
 
 namespace {

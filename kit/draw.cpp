@@ -2,26 +2,24 @@
 #include "kit/draw.h"
 
 #include "kit/screen_window.h"
-#include "kit/vesa.h"
-#include "kit/video_state.h"
 #include "platform/pc.h"
 
 namespace {
 
 // Fills rows y1..y2 of column x, clipped; y1 <= y2.
 void ClippedColumn(int32_t x, int32_t y1, int32_t y2, int32_t colour) {
-    if (x < videoState.clipLeft || x >= videoState.clipRight) return;
-    if (y1 < videoState.clipTop) y1 = videoState.clipTop;
-    if (y2 > videoState.clipBottom - 1) y2 = videoState.clipBottom - 1;
+    if (x < 0 || x >= ClipRight()) return;
+    if (y1 < 0) y1 = 0;
+    if (y2 > ClipBottom() - 1) y2 = ClipBottom() - 1;
     if (y1 > y2) return;
     StoreColumn(static_cast<int16_t>(x), static_cast<int16_t>(y1), static_cast<int16_t>(y2), colour);
 }
 
 // Fills columns x1..x2 of row y, clipped; x1 <= x2.
 void ClippedSpan(int32_t x1, int32_t x2, int32_t y, int32_t colour) {
-    if (y < videoState.clipTop || y >= videoState.clipBottom) return;
-    if (x1 < videoState.clipLeft) x1 = videoState.clipLeft;
-    if (x2 > videoState.clipRight - 1) x2 = videoState.clipRight - 1;
+    if (y < 0 || y >= ClipBottom()) return;
+    if (x1 < 0) x1 = 0;
+    if (x2 > ClipRight() - 1) x2 = ClipRight() - 1;
     if (x1 > x2) return;
     StoreSpan(static_cast<int16_t>(x1), static_cast<int16_t>(x2), static_cast<int16_t>(y), colour);
 }
@@ -120,14 +118,12 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour, in
     LineAxes line = {static_cast<uint32_t>(xDrives ? dx : dy), static_cast<uint32_t>(xDrives ? dy : dx)};
     int32_t majorStart = xDrives ? x1 : y1, minorStart = xDrives ? y1 : x1;
     int32_t majorStep = xDrives ? sx : sy, minorStep = xDrives ? sy : sx;
-    int32_t majorLow = xDrives ? videoState.clipLeft : videoState.clipTop;
-    int32_t majorHigh = xDrives ? videoState.clipRight : videoState.clipBottom;
-    int32_t minorLow = xDrives ? videoState.clipTop : videoState.clipLeft;
-    int32_t minorHigh = xDrives ? videoState.clipBottom : videoState.clipRight;
+    int32_t majorHigh = xDrives ? ClipRight() : ClipBottom();
+    int32_t minorHigh = xDrives ? ClipBottom() : ClipRight();
     int32_t first = 0, last = static_cast<int32_t>(line.major);
-    if (!StepsInside(majorStart, majorStep, majorLow, majorHigh, first, last)) return;
+    if (!StepsInside(majorStart, majorStep, 0, majorHigh, first, last)) return;
     int32_t minorFirst = 0, minorLast = static_cast<int32_t>(line.minor);
-    if (!StepsInside(minorStart, minorStep, minorLow, minorHigh, minorFirst, minorLast)) return;
+    if (!StepsInside(minorStart, minorStep, 0, minorHigh, minorFirst, minorLast)) return;
     int32_t from = static_cast<int32_t>(line.FirstReaching(static_cast<uint32_t>(minorFirst)));
     int32_t to = static_cast<int32_t>(line.FirstReaching(static_cast<uint32_t>(minorLast) + 1)) - 1;
     if (from > first) first = from;
@@ -180,10 +176,10 @@ void DrawBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
 void FillBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour) {
     int32_t left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
     int32_t top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
-    if (top < videoState.clipTop) top = videoState.clipTop;
-    if (bottom > videoState.clipBottom - 1) bottom = videoState.clipBottom - 1;
-    if (left < videoState.clipLeft) left = videoState.clipLeft;
-    if (right > videoState.clipRight - 1) right = videoState.clipRight - 1;
+    if (top < 0) top = 0;
+    if (bottom > ClipBottom() - 1) bottom = ClipBottom() - 1;
+    if (left < 0) left = 0;
+    if (right > ClipRight() - 1) right = ClipRight() - 1;
     if (left > right || top > bottom) return;
     StoreRows(static_cast<int16_t>(left), static_cast<int16_t>(right), static_cast<int16_t>(top),
               static_cast<int16_t>(bottom), colour);
@@ -221,5 +217,5 @@ void ReadPixelRow(int16_t y, int16_t x1, int16_t x2, uint8_t* buffer) {
     int32_t to = last < width ? last : width - 1;
     if (from > to) return;
     LoadPixels(y, static_cast<int16_t>(from), static_cast<uint16_t>(to - from + 1),
-               buffer + (from - first) * videoState.bytesPerPixel);
+               buffer + (from - first) * BytesPerPixel());
 }

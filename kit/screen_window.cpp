@@ -1,17 +1,52 @@
 // Pixel addressing in banked screen memory: the only code that knows pitch and banks.
 #include "kit/screen_window.h"
 
-#include "kit/vesa.h"
-#include "kit/video_state.h"
 #include "platform/pc.h"
 
+ScreenMode screenMode = {0, 0, 0, 0, 0, 0, 1, 0};
 BankCache bankCache;
+
+namespace {
+
+struct DepthRow {
+    int16_t bpp, index;
+    uint8_t shift;
+    uint16_t bytesPerPixel;
+};
+constexpr DepthRow kDepths[] = {
+//   bpp index shift bytes
+    { 8,   0,    0,    1},
+    {15,   1,    1,    2},
+    {16,   2,    1,    2},
+    {32,   3,    2,    4},
+    {24,   4,    1,    3},
+};
+
+}  // namespace
+
+void SelectPixelDepth(int16_t bpp) {
+    for (const DepthRow& row : kDepths) {
+        if (row.bpp != bpp) continue;
+        screenMode.depthIndex = row.index;
+        screenMode.pixelShift = row.shift;
+        screenMode.bytesPerPixel = row.bytesPerPixel;
+        return;
+    }
+}
+
+void UseScreenMode(const ModeInfoBlock& info) {
+    screenMode.width = info.xResolution;
+    screenMode.height = info.yResolution;
+    screenMode.pitch = info.bytesPerScanLine;
+    screenMode.granularityKb = info.winGranularity;
+    screenMode.bitsPerPixel = info.bitsPerPixel;
+}
 
 // A granularity that is 0, above 64 KB or not a power of two cannot be
 // reached by halving; such a card is addressed as if its granularity were
 // 64 KB. Worked out again only when the mode's granularity changes.
 uint16_t BankShift() {
-    uint16_t granularity = videoState.modeInfo.winGranularity;
+    uint16_t granularity = screenMode.granularityKb;
     if (granularity != bankCache.granularityKb) {
         bankCache.granularityKb = granularity;
         bankCache.shift = 0;
@@ -27,23 +62,22 @@ constexpr uint16_t WINDOW_SEGMENT = 0xA000;
 
 // The bank check of every store: the shift without a call while the mode's granularity stays.
 [[gnu::always_inline]] inline uint16_t Shift() {
-    return videoState.modeInfo.winGranularity == bankCache.granularityKb ? bankCache.shift : BankShift();
+    return screenMode.granularityKb == bankCache.granularityKb ? bankCache.shift : BankShift();
 }
 
 [[gnu::always_inline]] inline uint32_t PixelAddress(int16_t x, int16_t y) {
-    const ModeInfoBlock& m = videoState.modeInfo;
     uint32_t row = static_cast<uint16_t>(y);
     uint32_t column = static_cast<uint16_t>(x);
-    uint32_t address = row * m.bytesPerScanLine + (column << videoState.pixelShift);
-    if (m.bitsPerPixel == 24) address += static_cast<uint16_t>(x);
+    uint32_t address = row * screenMode.pitch + (column << screenMode.pixelShift);
+    if (screenMode.bitsPerPixel == 24) address += static_cast<uint16_t>(x);
     return address;
 }
 
 // Byte distance between neighbouring pixels of a row: 1 << pixelShift, plus 1
 // in 24-bit modes (3 bytes per pixel).
 [[gnu::always_inline]] inline uint16_t PixelStep() {
-    uint16_t step = static_cast<uint16_t>(1u << videoState.pixelShift);
-    if (videoState.modeInfo.bitsPerPixel == 24) ++step;
+    uint16_t step = static_cast<uint16_t>(1u << screenMode.pixelShift);
+    if (screenMode.bitsPerPixel == 24) ++step;
     return step;
 }
 
@@ -101,7 +135,7 @@ void FillBytes(uint32_t address, uint8_t value, uint32_t count) {
 }
 
 // One byte per pixel, back to back: the depths the window takes directly.
-[[gnu::always_inline]] inline bool BytePixels() { return videoState.bytesPerPixel == 1 && PixelStep() == 1; }
+[[gnu::always_inline]] inline bool BytePixels() { return screenMode.bytesPerPixel == 1 && PixelStep() == 1; }
 
 void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
     EachBankPiece(address, count, [dst](uint16_t offset, uint32_t done, uint16_t piece) {
@@ -136,7 +170,7 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
     if (!BytePixels()) return false;
     if ((ink < 0 && paper < 0) || count == 0) return true;
     const uint8_t keep = static_cast<uint8_t>(0xFF00u >> width);
-    const uint16_t pitch = videoState.modeInfo.bytesPerScanLine;
+    const uint16_t pitch = screenMode.pitch;
     uint32_t address = PixelAddress(x, y);
     uint32_t last = address + uint32_t{count - 1u} * pitch + width - 1;
     uint16_t offset;
@@ -175,7 +209,7 @@ void SetBank(uint16_t bank) {
 }
 
 uint16_t RowsInOneBank(int16_t y, uint16_t most) {
-    uint32_t pitch = videoState.modeInfo.bytesPerScanLine;
+    uint32_t pitch = screenMode.pitch;
     if (pitch == 0 || pitch > 0x10000u) return most;
     uint32_t start = PixelAddress(0, y);
     uint32_t bankEnd = (start | 0xFFFFu) + 1;
@@ -184,19 +218,18 @@ uint16_t RowsInOneBank(int16_t y, uint16_t most) {
 }
 
 bool PixelVisible(int16_t x, int16_t y) {
-    return x >= videoState.clipLeft && x < videoState.clipRight && y >= videoState.clipTop &&
-           y < videoState.clipBottom;
+    return x >= 0 && x < ClipRight() && y >= 0 && y < ClipBottom();
 }
 
 void StorePixel(int16_t x, int16_t y, int32_t colour) {
-    if (videoState.bytesPerPixel == 1) {
+    if (screenMode.bytesPerPixel == 1) {
         FillBytes(PixelAddress(x, y), static_cast<uint8_t>(colour), 1);
         return;
     }
     uint32_t value = static_cast<uint32_t>(colour);
     uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                         static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    uint16_t size = videoState.bytesPerPixel;
+    uint16_t size = screenMode.bytesPerPixel;
     if (size > 4) size = 4;
     WriteScreenBytes(PixelAddress(x, y), bytes, size);
 }
@@ -215,7 +248,7 @@ void StoreColumn(int16_t x, int16_t y1, int16_t y2, int32_t colour) {
         return;
     }
     uint32_t address = PixelAddress(x, y1);
-    uint16_t pitch = videoState.modeInfo.bytesPerScanLine;
+    uint16_t pitch = screenMode.pitch;
     for (int32_t y = y1; y <= y2; ++y, address += pitch) {
         uint16_t offset;
         InOneBank(address, 1, offset);
@@ -231,7 +264,7 @@ void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour) {
         return;
     }
     uint32_t address = PixelAddress(x1, y1);
-    uint16_t pitch = videoState.modeInfo.bytesPerScanLine;
+    uint16_t pitch = screenMode.pitch;
     // Rows that fill the whole scan line lie back to back: one fill, a bank at a time.
     if (width == pitch) {
         FillScreenBytes(address, static_cast<uint8_t>(colour), width * rows);
@@ -241,13 +274,13 @@ void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour) {
 }
 
 void LoadPixels(int16_t y, int16_t x, uint16_t count, uint8_t* dst) {
-    if (PixelStep() != videoState.bytesPerPixel) {
+    if (PixelStep() != screenMode.bytesPerPixel) {
         for (uint16_t i = 0; i < count; ++i) {
             int16_t column = static_cast<int16_t>(x + i);
-            ReadScreenBytes(PixelAddress(column, y), dst, videoState.bytesPerPixel);
-            dst += videoState.bytesPerPixel;
+            ReadScreenBytes(PixelAddress(column, y), dst, screenMode.bytesPerPixel);
+            dst += screenMode.bytesPerPixel;
         }
         return;
     }
-    ReadScreenBytes(PixelAddress(x, y), dst, static_cast<uint32_t>(count) * videoState.bytesPerPixel);
+    ReadScreenBytes(PixelAddress(x, y), dst, static_cast<uint32_t>(count) * screenMode.bytesPerPixel);
 }

@@ -1,6 +1,35 @@
 // Pixel addressing in banked screen memory: the only code that knows pitch and banks.
 #pragma once
 #include <stdint.h>
+#include "kit/vbe_blocks.h"
+
+// The current mode as this file addresses it: its size, pitch, depth and
+// window granularity. Written by UseScreenMode and SelectPixelDepth only;
+// other files read it through the functions below. Drawing is clipped to
+// the screen: columns 0 to ClipRight() - 1, rows 0 to ClipBottom() - 1.
+struct ScreenMode {
+    uint16_t width, height, pitch, granularityKb;
+    uint8_t bitsPerPixel;
+    uint8_t pixelShift;      // from the depth asked for: 0 for 8 bits, 1 for 15, 16 and 24, 2 for 32
+    uint16_t bytesPerPixel;  // likewise
+    int16_t depthIndex;
+};
+extern ScreenMode screenMode;
+
+// The mode the BIOS has just set, as its 4F01h block describes it.
+void UseScreenMode(const ModeInfoBlock& info);
+// The depth the program asked for, in bits; one it does not know changes nothing.
+void SelectPixelDepth(int16_t bpp);
+
+inline uint16_t ScreenWidth() { return screenMode.width; }
+inline uint16_t ScreenHeight() { return screenMode.height; }
+inline uint16_t BytesPerLine() { return screenMode.pitch; }
+inline uint8_t BitsPerPixel() { return screenMode.bitsPerPixel; }
+inline uint16_t BytesPerPixel() { return screenMode.bytesPerPixel; }
+// 0 to 4 for 8, 15, 16, 32 and 24 bits.
+inline int16_t PixelDepthIndex() { return screenMode.depthIndex; }
+inline int16_t ClipRight() { return static_cast<int16_t>(screenMode.width); }
+inline int16_t ClipBottom() { return static_cast<int16_t>(screenMode.height); }
 
 // The window's position in the mode's granularity units as last set, and
 // the shift from 64 KB banks to those units for the granularity it was
@@ -27,7 +56,7 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
 // How many rows from row y on (at least 1, at most most) lie wholly in the
 // 64 KB bank of row y's first byte; 1 when row y crosses a bank edge.
 uint16_t RowsInOneBank(int16_t y, uint16_t most);
-// Inside the clip rectangle (left/top included, right/bottom excluded).
+// Inside the screen.
 bool PixelVisible(int16_t x, int16_t y);
 // Stores one pixel of bytesPerPixel bytes; the caller has clipped it.
 void StorePixel(int16_t x, int16_t y, int32_t colour);

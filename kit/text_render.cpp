@@ -1,7 +1,6 @@
 // The text renderer: strings in the current font, pixel by pixel, clipped.
 #include "kit/font.h"
 #include "kit/screen_window.h"
-#include "kit/video_state.h"
 #include "platform/pc.h"
 
 namespace {
@@ -12,7 +11,7 @@ int32_t ConvertColour(int32_t colour) {
     if (colour == -1) return -1;
     uint32_t v = static_cast<uint32_t>(colour);
     uint32_t red = (v >> 16) & 0xFF, green = (v >> 8) & 0xFF, blue = v & 0xFF;
-    switch (videoState.modeInfo.bitsPerPixel) {
+    switch (BitsPerPixel()) {
         case 15: return static_cast<int32_t>((red & 31) * 1024 + (green & 31) * 32 + (blue & 31));
         case 16: return static_cast<int32_t>((red & 31) * 2048 + (green & 63) * 32 + (blue & 31));
         default: return colour;
@@ -21,7 +20,7 @@ int32_t ConvertColour(int32_t colour) {
 
 // Row r of the glyph of code; rows that would lie past the font buffer are clear.
 uint8_t GlyphRow(uint8_t code, uint16_t row) {
-    const CurrentFontState& font = videoState.currentFont;
+    const CurrentFontState& font = CurrentFont();
     uint32_t index = uint32_t(code) * font.cellHeight + row;
     if (font.localGlyphs != nullptr) return index < GLYPH_BYTES ? font.localGlyphs[index] : 0;
     uint8_t byte = 0;
@@ -82,7 +81,7 @@ void DrawColumns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t
 
 // The rows of the glyph of code that can hold a set bit: none past the font buffer.
 [[gnu::always_inline]] inline uint16_t RowsThatCanBeSet(uint8_t code) {
-    const CurrentFontState& font = videoState.currentFont;
+    const CurrentFontState& font = CurrentFont();
     if (font.localGlyphs == nullptr) return font.cellHeight;
     uint32_t start = uint32_t(code) * font.cellHeight;
     if (start >= GLYPH_BYTES) return 0;
@@ -95,7 +94,7 @@ void DrawColumns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t
 // pixels other than single bytes.
 bool DrawCellRows(int16_t penX, int16_t penY, uint8_t code, uint32_t rowFirst, uint32_t rowEnd, uint32_t first,
                   uint32_t end, int32_t ink, int32_t paper) {
-    const CurrentFontState& font = videoState.currentFont;
+    const CurrentFontState& font = CurrentFont();
     uint32_t index = uint32_t(code) * font.cellHeight + rowFirst;
     uint16_t count = static_cast<uint16_t>(rowEnd - rowFirst);
     const uint8_t* rows = font.localGlyphs + index;
@@ -137,14 +136,14 @@ void DrawInkColumns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint3
 // One glyph. Opaque paper paints the visible part of the cell once; on
 // transparent paper only the rows the glyph holds and the columns that can
 // be set are visited, so the work of any cell size is bounded by what its
-// glyph can set. Only screen rows top..bottom-1 (inside the clip rectangle)
+// glyph can set. Only screen rows top..bottom-1 (inside the screen)
 // are drawn.
 void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t paper, int16_t top, int16_t bottom) {
-    const CurrentFontState& font = videoState.currentFont;
+    const CurrentFontState& font = CurrentFont();
     bool transparent = paper < 0;
     uint16_t height = transparent ? RowsThatCanBeSet(code) : font.cellHeight;
     Runs rows = VisibleRuns(penY, height, top, bottom);
-    Runs columns = VisibleRuns(penX, font.cellWidth, videoState.clipLeft, videoState.clipRight);
+    Runs columns = VisibleRuns(penX, font.cellWidth, 0, ClipRight());
     if (rows.count == 1 && columns.count == 1 && columns.end[0] <= 8 &&
         DrawCellRows(penX, penY, code, rows.first[0], rows.end[0], columns.first[0], columns.end[0], ink, paper))
         return;
@@ -187,7 +186,7 @@ void MarkColumns(uint16_t at, uint32_t pattern) {
 }
 
 void GatherGlyphRow(int16_t penX, uint8_t bits, int16_t chunkLeft, int16_t chunkRight) {
-    Runs columns = VisibleRuns(penX, videoState.currentFont.cellWidth, chunkLeft, chunkRight);
+    Runs columns = VisibleRuns(penX, CurrentFont().cellWidth, chunkLeft, chunkRight);
     for (uint8_t ci = 0; ci < columns.count; ++ci) {
         uint32_t first = columns.first[ci], end = columns.end[ci];
         for (uint32_t period = first & ~15u; period < end; period += 16) {
@@ -231,18 +230,18 @@ void StoreMaskRuns(int16_t chunkLeft, int16_t y, int32_t ink) {
 }
 
 void DrawInkText(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t ink) {
-    const CurrentFontState& font = videoState.currentFont;
+    const CurrentFontState& font = CurrentFont();
     uint16_t height = 0;
     for (uint16_t i = 0; i < count; ++i) {
         uint16_t held = RowsThatCanBeSet(text.at(i));
         if (held > height) height = held;
     }
-    Runs rows = VisibleRuns(y, height, videoState.clipTop, videoState.clipBottom);
+    Runs rows = VisibleRuns(y, height, 0, ClipBottom());
     for (uint8_t ri = 0; ri < rows.count; ++ri) {
         for (uint32_t r = rows.first[ri]; r < rows.end[ri]; ++r) {
             int16_t row = static_cast<int16_t>(y + r);
-            for (int32_t left = videoState.clipLeft; left < videoState.clipRight; left += MASK_COLUMNS) {
-                int32_t right = left + MASK_COLUMNS < videoState.clipRight ? left + MASK_COLUMNS : videoState.clipRight;
+            for (int32_t left = 0; left < ClipRight(); left += MASK_COLUMNS) {
+                int32_t right = left + MASK_COLUMNS < ClipRight() ? left + MASK_COLUMNS : ClipRight();
                 int16_t penX = x;
                 for (uint16_t i = 0; i < count; ++i) {
                     uint8_t bits = GlyphRow(text.at(i), static_cast<uint16_t>(r));
@@ -264,7 +263,7 @@ void PrintFontText(int16_t x, int16_t y, Bytes text, int32_t colour, int32_t bac
     uint16_t count = 0;
     while (count < text.len && text.at(count) != 0) ++count;
     if (paper < 0 && ink < 0) return;
-    if (paper < 0 && uint32_t(count) * videoState.currentFont.cellWidth > 0x10000u) {
+    if (paper < 0 && uint32_t(count) * CurrentFont().cellWidth > 0x10000u) {
         DrawInkText(x, y, text, count, ink);
         return;
     }
@@ -272,8 +271,8 @@ void PrintFontText(int16_t x, int16_t y, Bytes text, int32_t colour, int32_t bac
     // time, each inside one bank, so that the bank changes once per band and
     // not twice per glyph. Each pixel lies in one band and sees the glyphs in
     // their order, so the picture is the same.
-    int32_t top = videoState.clipTop, bottom = videoState.clipBottom;
-    int32_t cellBottom = int32_t{y} + videoState.currentFont.cellHeight;
+    int32_t top = 0, bottom = ClipBottom();
+    int32_t cellBottom = int32_t{y} + CurrentFont().cellHeight;
     if (cellBottom <= 0x7FFF) {  // a cell that does not wrap past row 32767 touches its own rows only
         if (top < y) top = y;
         if (bottom > cellBottom) bottom = cellBottom;
@@ -284,7 +283,7 @@ void PrintFontText(int16_t x, int16_t y, Bytes text, int32_t colour, int32_t bac
         int16_t penX = x;
         for (uint16_t i = 0; i < count; ++i) {
             DrawGlyph(penX, y, text.at(i), ink, paper, static_cast<int16_t>(band), bandEnd);
-            penX = static_cast<int16_t>(penX + videoState.currentFont.cellWidth);
+            penX = static_cast<int16_t>(penX + CurrentFont().cellWidth);
         }
         band = bandEnd;
     }

@@ -1,7 +1,8 @@
 // VBE presence test, mode probing and description, and the mode search of the mode set.
 #include "kit/fatal.h"
+#include "kit/font.h"
+#include "kit/screen_window.h"
 #include "kit/vesa.h"
-#include "kit/video_state.h"
 #include "platform/pc.h"
 
 // The controller block keeps "ASEV" until a BIOS answers; it is never preset again.

@@ -1,4 +1,4 @@
-// VESA mode management: presence, probing, mode set, depth, text mode.
+// VESA mode management: presence, probing, mode set, text mode.
 #pragma once
 #include <stdint.h>
 #include "kit/bytes.h"
@@ -16,11 +16,9 @@ ModeWalk StartModeWalk();  // ends the program with the message without VBE
 bool NextUsableMode(ModeWalk& walk, ModeText& text);  // false past the last usable mode
 void SetMode640x480(int16_t& bpp);
 void SetVesaMode(int16_t width, int16_t height, int16_t& bpp);
-void SelectPixelDepth(int16_t bpp);
-int16_t PixelDepthIndex();
-uint16_t ScreenWidth();
-uint16_t ScreenHeight();
-uint16_t BytesPerLine();
+// The mode's 4F01h block (or mode 13h's size) goes to the screen window.
 void SetModeNumber(uint16_t mode);
-void SelectRomFont(uint16_t kind);
+// INT 10h function 00h.
+void SetBiosMode(uint8_t mode);
+// Text mode 03h, the mouse handler removed.
 void RestoreTextMode();

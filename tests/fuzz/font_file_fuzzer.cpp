@@ -11,7 +11,6 @@
 #include "decor/text_styles.h"
 #include "kit/font.h"
 #include "kit/vesa.h"
-#include "kit/video_state.h"
 #include "tests/support/core_reset.h"
 
 namespace {
@@ -129,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int16_t bpp = 8;
     SetMode640x480(bpp);
     LoadFont(FontTable[0]);
-    uint16_t width = videoState.currentFont.cellWidth, height = videoState.currentFont.cellHeight;
+    uint16_t width = CurrentFont().cellWidth, height = CurrentFont().cellHeight;
     if (width <= kSmallCell && height <= kSmallCell)
         DrawSmallCells(width, height);
     else

@@ -14,8 +14,8 @@
 #include "kit/bmp_export.h"
 #include "kit/draw.h"
 #include "kit/font.h"
+#include "kit/screen_window.h"
 #include "kit/vesa.h"
-#include "kit/video_state.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;

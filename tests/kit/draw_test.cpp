@@ -9,7 +9,6 @@
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/vesa.h"
-#include "kit/video_state.h"
 #include "tests/support/core_reset.h"
 
 using testing_support::Picture;
@@ -207,8 +206,8 @@ TEST(Banks, SpansColumnsAndGlyphRowsAtBankEdgesUnderEveryGranularity) {
         testing_support::FreshMachine(testing_support::TinyCard(W, H, granularity));
         SetModeNumber(0x101);
         SelectRomFont(0);  // 8 x 8
-        const uint8_t* glyphs = vpc::realMemory() + (uint32_t(videoState.currentFont.glyphSegment) << 4) +
-                                videoState.currentFont.glyphOffset;
+        const uint8_t* glyphs = vpc::realMemory() + (uint32_t(CurrentFont().glyphSegment) << 4) +
+                                CurrentFont().glyphOffset;
         std::vector<uint8_t> model(size_t(W) * H, 0);
         uint8_t colour = 1;
         for (const Span& s : spans) {

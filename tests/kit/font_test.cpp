@@ -10,7 +10,6 @@
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/vesa.h"
-#include "kit/video_state.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;
@@ -61,8 +60,8 @@ TEST(LoadFont, AFull8x16FontDrawsTwoCells) {
     SetGlyph(font, 'B', std::vector<uint8_t>(16, 0x81));
     screen.write("t.fnt", font);
     LoadFont("fonts\\t.fnt");
-    EXPECT_EQ(videoState.currentFont.cellWidth, 8);
-    EXPECT_EQ(videoState.currentFont.cellHeight, 16);
+    EXPECT_EQ(CurrentFont().cellWidth, 8);
+    EXPECT_EQ(CurrentFont().cellHeight, 16);
     PrintFontText(10, 20, "AB", 3, -1);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -122,11 +121,11 @@ TEST(PrintFontText, ClippedAtEveryEdge) {
 TEST(LoadFont, AMissingFileKeepsThePreviousFontAndIsLeftBehindEmpty) {
     FontScreen screen(8, 1);
     SelectRomFont(1);  // as the mode set leaves it
-    EXPECT_EQ(videoState.currentFont.cellHeight, 16);
+    EXPECT_EQ(CurrentFont().cellHeight, 16);
 
     LoadFont("fonts\\missing.fnt");  // before any file font: all zero, draws nothing
-    EXPECT_EQ(videoState.currentFont.cellWidth, 0);
-    EXPECT_EQ(videoState.currentFont.cellHeight, 0);
+    EXPECT_EQ(CurrentFont().cellWidth, 0);
+    EXPECT_EQ(CurrentFont().cellHeight, 0);
     FillBox(0, 0, 7, 0, 0);
     PrintFontText(0, 0, "AAAA", 1, -1);
     EXPECT_EQ(Picture(8, 1), "........\n");
@@ -150,7 +149,7 @@ TEST(LoadFont, AShortFileReplacesOnlyTheStartOfTheBuffer) {
     screen.write("small.fnt", small);
     LoadFont("fonts\\big.fnt");
     LoadFont("fonts\\small.fnt");
-    EXPECT_EQ(videoState.currentFont.cellHeight, 8);
+    EXPECT_EQ(CurrentFont().cellHeight, 8);
     EXPECT_EQ(FontBuffer[2051], 0x0F);
     EXPECT_EQ(FontBuffer[2052], 0xFF);  // still the earlier font's byte
     PrintFontText(0, 0, "\xFF", 1, -1);  // code 255 still comes from the new file

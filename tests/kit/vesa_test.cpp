@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "kit/draw.h"
+#include "kit/font.h"
 #include "kit/screen_window.h"
 #include "kit/vesa.h"
-#include "kit/video_state.h"
 #include "tests/support/core_reset.h"
 
 using testing_support::FreshMachine;
@@ -61,10 +61,10 @@ TEST(SetVesaMode, PassesOverAPlanarModeAndSetsTheNextMatch) {
     SetMode640x480(bpp);
     EXPECT_EQ(vpc::currentMode(), 0x130);
     EXPECT_EQ(ScreenWidth(), 640);
-    EXPECT_EQ(videoState.clipRight, 640);
-    EXPECT_EQ(videoState.clipBottom, 480);
+    EXPECT_EQ(ClipRight(), 640);
+    EXPECT_EQ(ClipBottom(), 480);
     EXPECT_EQ(BankShift(), 2);
-    EXPECT_EQ(videoState.currentFont.cellHeight, 16);
+    EXPECT_EQ(CurrentFont().cellHeight, 16);
     EXPECT_EQ(vpc::mouseEventMask(), 0x7F);
     EXPECT_EQ(vpc::mouseColumns().max, 640);
     EXPECT_EQ(vpc::mouseRows().max, 480);
@@ -78,7 +78,7 @@ TEST(SetVesaMode, FallsBackToMode13hFor320x200) {
     EXPECT_EQ(ScreenWidth(), 320);
     EXPECT_EQ(ScreenHeight(), 200);
     EXPECT_EQ(BytesPerLine(), 320);
-    EXPECT_EQ(videoState.modeInfo.bitsPerPixel, 8);
+    EXPECT_EQ(BitsPerPixel(), 8);
 }
 
 TEST(SetVesaMode, UnknownDepthIsReplacedAndEndsWithModeNotFound) {
@@ -93,10 +93,10 @@ TEST(SetVesaMode, OtherDepthsMatchOnMaskSizes) {
     FreshMachine(vpc::defaultCard());
     int16_t bpp = 16;
     SetVesaMode(640, 480, bpp);
-    EXPECT_EQ(videoState.modeInfo.bitsPerPixel, 16);
-    EXPECT_EQ(videoState.modeInfo.greenMaskSize, 6);
+    EXPECT_EQ(BitsPerPixel(), 16);
+    EXPECT_EQ(vpc::currentMode(), 0x111);  // 5:6:5
     EXPECT_EQ(PixelDepthIndex(), 2);
-    EXPECT_EQ(videoState.bytesPerPixel, 2);
+    EXPECT_EQ(BytesPerPixel(), 2);
 }
 
 TEST(SetModeNumber, TheCurrentModeKeepsTheScreen) {
@@ -136,8 +136,8 @@ TEST(SelectPixelDepth, UnknownDepthChangesNothing) {
     FreshMachine(vpc::defaultCard());
     SelectPixelDepth(24);
     EXPECT_EQ(PixelDepthIndex(), 4);
-    EXPECT_EQ(videoState.pixelShift, 1);
-    EXPECT_EQ(videoState.bytesPerPixel, 3);
+    EXPECT_EQ(screenMode.pixelShift, 1);
+    EXPECT_EQ(BytesPerPixel(), 3);
     SelectPixelDepth(12);
     EXPECT_EQ(PixelDepthIndex(), 4);
 }
@@ -146,14 +146,14 @@ TEST(SelectRomFont, PointsAtTheBiosCharacterSets) {
     FreshMachine(vpc::defaultCard());
     for (uint16_t kind : {0, 1, 2}) {
         SelectRomFont(kind);
-        EXPECT_EQ(videoState.currentFont.cellWidth, 8);
-        EXPECT_EQ(videoState.currentFont.cellHeight, kind == 0 ? 8 : kind == 1 ? 16 : 14);
-        EXPECT_EQ(videoState.currentFont.localGlyphs, nullptr);
+        EXPECT_EQ(CurrentFont().cellWidth, 8);
+        EXPECT_EQ(CurrentFont().cellHeight, kind == 0 ? 8 : kind == 1 ? 16 : 14);
+        EXPECT_EQ(CurrentFont().localGlyphs, nullptr);
     }
-    CurrentFontState before = videoState.currentFont;
+    CurrentFontState before = CurrentFont();
     SelectRomFont(3);
-    EXPECT_EQ(videoState.currentFont.glyphOffset, before.glyphOffset);
-    EXPECT_EQ(videoState.currentFont.cellHeight, before.cellHeight);
+    EXPECT_EQ(CurrentFont().glyphOffset, before.glyphOffset);
+    EXPECT_EQ(CurrentFont().cellHeight, before.cellHeight);
 }
 
 TEST(RestoreTextMode, EndsIn80ColumnsWithTheMouseHandlerRemoved) {

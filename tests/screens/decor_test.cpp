@@ -8,7 +8,6 @@
 #include "kit/draw.h"
 #include "kit/font.h"
 #include "kit/vesa.h"
-#include "kit/video_state.h"
 #include "tests/support/core_reset.h"
 
 using testing_support::PixelAt;

@@ -11,18 +11,19 @@
 #include "kit/font.h"
 #include "kit/screen_window.h"
 #include "kit/vesa.h"
-#include "kit/video_state.h"
 
 extern uint8_t vbeInfoBlock[512];
+extern ModeInfoBlock setModeInfo;
 
 namespace testing_support {
 
 namespace {
 
 void ResetCoreState() {
-    videoState = VideoState{};
+    setModeInfo = ModeInfoBlock{};
+    screenMode = ScreenMode{};
     bankCache = BankCache{};
-    videoState.bytesPerPixel = 1;
+    currentFont = CurrentFontState{};
     std::memset(vbeInfoBlock, 0, sizeof vbeInfoBlock);
     std::memcpy(vbeInfoBlock, "ASEV", 4);
     std::memset(FontBuffer, 0, sizeof FontBuffer);

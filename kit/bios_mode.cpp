@@ -1,0 +1,15 @@
+// BIOS mode sets by number (INT 10h function 00h), such as the text mode the program ends in.
+#include "kit/vesa.h"
+#include "platform/pc.h"
+
+void SetBiosMode(uint8_t mode) {
+    pc::Regs r = {};
+    r.ax = mode;
+    pc::int10(r, nullptr, 0);
+}
+
+void RestoreTextMode() {
+    if (pc::mousePresent()) pc::mouseSetHandler(0, nullptr);
+    SetBiosMode(0x01);
+    SetBiosMode(0x03);
+}
