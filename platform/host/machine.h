@@ -53,7 +53,6 @@ struct Machine {
     // Video mode.
     int mode = 3;
     int textColumns = 80;         // 0 in graphics modes
-    bool vbeMode = false;         // a VBE mode from the card is set
     std::array<uint8_t, 256> modeInfo{};
     uint32_t windowBase = 0;      // video memory byte at A000:0000 for writes; set by placeWindow
     uint32_t readBase = 0;        // ... for reads (a card may have separate windows)
@@ -112,6 +111,9 @@ bool setVgaMode(uint8_t mode, bool clear);
 // unregistered, then mode 01h and 03h.
 void returnToTextMode();
 void vbeCall(pc::Regs& r, void* block, uint16_t blockLen);
+// The set mode's 4F01h block: its window, what the window can do, its bank
+// step (realGranularityKb 0: the block's); the window goes to 0.
+void takeModeBlock(const std::array<uint8_t, 256>& info, uint16_t realGranularityKb);
 void installControllerCopy();
 // Ports 40h and 43h: PIT channel 0, counting at 1193182 Hz on the virtual clock.
 void pitControl(uint8_t value);

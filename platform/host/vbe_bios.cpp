@@ -88,26 +88,18 @@ void setMode(pc::Regs& r) {
     const CardMode* mode = m.card.find(number);
     if (!mode || !mode->settable || !(get16(&mode->info[vbe::kModeAttributes]) & vbe::kSupported)) return;
     m.mode = number;
-    m.vbeMode = true;
     m.textColumns = 0;
-    m.modeInfo = mode->info;
-    m.realGranularityKb = mode->realGranularityKb;
-    placeWindow(0);
-    m.readBase = 0;
-    // Windows A and B both lie at A000h.
-    m.windowReadable = (m.modeInfo[vbe::kWinAAttributes] & 0x03) == 0x03 ||
-                       (m.modeInfo[vbe::kWinBAttributes] & 0x03) == 0x03;
+    takeModeBlock(mode->info, mode->realGranularityKb);
     if (clear) std::fill(m.video.begin(), m.video.end(), uint8_t{0});
     loadDefaultPalette();
     r.ax = kDone;
 }
 
 // Window granularity in bytes, as the hardware steps; 0 (which no real card
-// reports) counts as 64 KB.
+// reports, and a text mode's empty block has) counts as 64 KB.
 uint32_t granularityBytes() {
     const Machine& m = machine();
-    uint16_t kb = m.vbeMode ? get16(&m.modeInfo[vbe::kWinGranularity]) : 64;
-    if (m.vbeMode && m.realGranularityKb) kb = m.realGranularityKb;
+    uint16_t kb = m.realGranularityKb ? m.realGranularityKb : get16(&m.modeInfo[vbe::kWinGranularity]);
     return uint32_t{kb ? kb : uint16_t{64}} * 1024;
 }
 
@@ -153,6 +145,18 @@ void displayData(pc::Regs& r, void* block, uint16_t blockLen) {
 }
 
 }  // namespace
+
+void takeModeBlock(const std::array<uint8_t, 256>& info, uint16_t realGranularityKb) {
+    Machine& m = machine();
+    m.modeInfo = info;
+    m.realGranularityKb = realGranularityKb;
+    placeWindow(0);
+    m.readBase = 0;
+    // Windows A and B both lie at A000h; a text mode's empty block leaves the window readable.
+    bool textMode = get16(&info[vbe::kModeAttributes]) == 0;
+    m.windowReadable = textMode || (info[vbe::kWinAAttributes] & 0x03) == 0x03 ||
+                       (info[vbe::kWinBAttributes] & 0x03) == 0x03;
+}
 
 void installControllerCopy() {
     Machine& m = machine();

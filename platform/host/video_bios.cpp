@@ -47,12 +47,14 @@ bool setVgaMode(uint8_t number, bool clear) {
         if (v.number != number) continue;
         Machine& m = machine();
         m.mode = number;
-        m.vbeMode = false;
         m.textColumns = v.textColumns;
-        m.modeInfo = v.textColumns ? std::array<uint8_t, 256>{} : modeInfoFor(v.geometry, 256 * 1024);
-        placeWindow(0);
-        m.readBase = 0;
-        m.windowReadable = true;
+        // A graphics mode the card answers for has the window and bank step of
+        // its answer (a Cirrus BIOS steps 13h by 16 KB); text modes keep none.
+        const CardMode* answered = v.textColumns ? nullptr : m.card.find(number);
+        if (answered)
+            takeModeBlock(answered->info, answered->realGranularityKb);
+        else
+            takeModeBlock(v.textColumns ? std::array<uint8_t, 256>{} : modeInfoFor(v.geometry, 256 * 1024), 0);
         if (clear) std::fill(m.video.begin(), m.video.end(), uint8_t{0});
         loadDefaultPalette();
         return true;
