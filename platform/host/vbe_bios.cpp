@@ -123,6 +123,12 @@ void windowControl(pc::Regs& r) {
     if (action != 0x00) return;
     uint64_t offset = uint64_t{r.dx} * granularityBytes();
     if (offset >= m.video.size()) return;
+    // The VGA modes (numbers below 100h) have no banks: a BIOS that takes the
+    // position there (the Cirrus SeaVGABIOS does) leaves the window at 0.
+    if (m.mode < 0x100) {
+        r.ax = kDone;
+        return;
+    }
     // A window moves what it can do: reads, writes or both.
     if (writes) placeWindow(static_cast<uint32_t>(offset));
     if (reads) m.readBase = static_cast<uint32_t>(offset);

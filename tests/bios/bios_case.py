@@ -56,6 +56,8 @@ class Case:
     # Keys as (key script token, QEMU sendkey name), one at a time, each once the screen shows what
     # the host's shot of the same point of the same key sequence shows.
     steps: list = field(default_factory=list)
+    # VBEDUMP /TEST: the Warnings its VBETEST.TXT must end with, what this BIOS really does wrong.
+    mode_test_warnings: list = None
 
 
 # G with the mode list and its photo, F, S, A with both pages, Z, and Esc.
@@ -66,6 +68,8 @@ SCREEN_STEPS = [("G", "g"), ("Space", "spc"), ("Space", "spc"), ("F", "f"), ("Sp
 AUTO_RUN = ("VBEDUMP.COM's capture is the committed card and its report the host's; the automatic "
             "run ends by itself and its photo is the host's on that capture; the disk stays sound; "
             "REPORT.TXT gives the stack this BIOS used")
+MODE_TEST = ("VBEDUMP /TEST: every supported mode passes, or fails as this BIOS really does, and the "
+             "host's verdicts for the built-in capture are the real BIOS's")
 CASES = {f"auto_run_{name.replace('-', '_')}": Case(name, AUTO_RUN, report_build=True) for name in MACHINES}
 CASES.update({
     "every_screen_by_key_qemu_std": Case(
@@ -74,6 +78,19 @@ CASES.update({
     "every_screen_by_key_qemu_cirrus": Case(
         "qemu-cirrus", "every screen by key equals the host's shot, with 16 KB window granularity",
         steps=SCREEN_STEPS),
+    # The Cirrus SeaVGABIOS answers 4F05h in the VGA modes, with 16 KB granularity, but the
+    # window stays at 0: a page past 16 KB writes over its own first bank.
+    "mode_test_qemu_cirrus": Case(
+        "qemu-cirrus", MODE_TEST, mode_test_warnings=[
+            f"{mode}: banked window: readback differs at bank 0" for mode in ("010h", "012h", "013h", "06Ah")]),
+    "mode_test_qemu_vmware": Case(
+        "qemu-vmware", MODE_TEST, mode_test_warnings=[]),
+    "mode_test_qemu_qxl": Case(
+        "qemu-qxl", MODE_TEST, mode_test_warnings=[]),
+    "mode_test_bochs_vbe": Case(
+        "bochs-vbe", MODE_TEST, mode_test_warnings=[]),
+    "mode_test_bochs_cirrus": Case(
+        "bochs-cirrus", MODE_TEST, mode_test_warnings=[]),
     "write_protected_qemu_std": Case(
         "qemu-std", "a write-protected disk: both programs end with the German file report (DOS error 5) "
         "and status 3, the disk unchanged", readonly=True),
@@ -93,13 +110,13 @@ BOCHS_TIME0 = 1767355200
 XVFB_SCREEN = "4096x3072x24"
 
 
-def prepare(work, image, report_com):
+def prepare(work, image, report_com, vbedump_options=""):
     """A copy of the disk that ends the machine after its closing text, with the report build
-    of PIXMORA.COM where one is given."""
+    of PIXMORA.COM where one is given and VBEDUMP.COM's options."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     disk = os.path.join(work, "disk.img")
-    qemu_machine.prepare_image(image, disk)
+    qemu_machine.prepare_image(image, disk, vbedump_options)
     if report_com:
         subprocess.run(["mcopy", "-o", "-i", disk, report_com, "::PIXMORA.COM"], env=qemu_machine.MTOOLS_ENV,
                        check=True, capture_output=True)
@@ -395,6 +412,30 @@ def check_auto_run(run):
             + check_disk_sound(run) + check_stack_report(run))
 
 
+def verdicts(text):
+    """VBETEST.TXT as `cut -d'|' -f1` leaves it."""
+    return "".join(line.split("|")[0].rstrip() + "\n" for line in text.replace("\r\n", "\n").splitlines())
+
+
+def check_mode_test(run):
+    report = run.take("VBETEST.TXT")
+    if report is None:
+        return ["VBEDUMP.COM /TEST left no VBETEST.TXT"]
+    text = open(report, "rb").read().decode("cp437")
+    print(text.replace("\r\n", "\n"), end="")
+    problems = []
+    host = subprocess.run([run.pixmora, "--test-modes", "--card", run.case.machine], capture_output=True, timeout=120)
+    if host.returncode != 0 or verdicts(host.stdout.decode("cp437")) != verdicts(text):
+        with open(os.path.join(run.work, "host-VBETEST.TXT"), "wb") as f:
+            f.write(host.stdout)
+        problems.append(f"the verdicts differ from pixmora --test-modes --card {run.case.machine} (host-VBETEST.TXT)")
+    warnings = text.replace("\r\n", "\n").split("\nWarnings\n")[-1].splitlines()
+    expected = [f"  {w}" for w in run.case.mode_test_warnings] or ["  none"]
+    if warnings != expected:
+        problems.append(f"Warnings {warnings}, expected {expected}")
+    return problems
+
+
 def check_typed(run):
     return check_statuses(run, 0, 0) + check_disk_sound(run)
 
@@ -413,7 +454,8 @@ def check_write_protected(run, image_before):
 
 def run_case(name, case, args):
     work = os.path.join(args.work, name)
-    disk = prepare(work, args.image, args.report_com if case.report_build else None)
+    disk = prepare(work, args.image, args.report_com if case.report_build else None,
+                   "/TEST" if case.mode_test_warnings is not None else "")
     before = open(disk, "rb").read()
     expected = host_shots(case, work, args.pixmora, args.fonts) if case.steps else []
     seconds, text, problem = run_machine(case, disk, work, expected)
@@ -425,6 +467,8 @@ def run_case(name, case, args):
         problems += check_write_protected(run, before)
     elif case.steps:
         problems += check_typed(run)
+    elif case.mode_test_warnings is not None:
+        problems += check_statuses(run, 0, 0) + check_mode_test(run)
     else:
         problems += check_auto_run(run)
     card = re.search(r"Grafikkarte: (.*)", text)
