@@ -148,6 +148,24 @@ TEST(ModeTest, EveryModeOfTheGoodCardsPasses) {
     }
 }
 
+// The captured SeaVGABIOS cards answer for their VGA modes: the std BIOS with 64 KB
+// granularity, the Cirrus one with 16 KB and a window that 4F05h does not move there,
+// so the VGA modes whose page passes 16 KB fail as they do in QEMU.
+TEST(ModeTest, CapturedVgaModesBankAsTheirBios) {
+    std::string standard = TestModes(vpc::loadCard("qemu-std"));
+    EXPECT_NE(standard.find("013h  320x200x8      set ok, window ok, shown\n"), std::string::npos) << standard;
+    EXPECT_NE(standard.find("Warnings\n  none\n"), std::string::npos);
+    std::string cirrus = TestModes(vpc::loadCard("qemu-cirrus"));
+    EXPECT_NE(cirrus.find("00Eh  640x200x4      set ok, window ok, shown\n"), std::string::npos) << cirrus;
+    EXPECT_NE(cirrus.find("101h  640x480x8      set ok, window ok, shown\n"), std::string::npos);
+    EXPECT_EQ(cirrus.substr(cirrus.find("Warnings\n")),
+              "Warnings\n"
+              "  010h: banked window: readback differs at bank 0\n"
+              "  012h: banked window: readback differs at bank 0\n"
+              "  013h: banked window: readback differs at bank 0\n"
+              "  06Ah: banked window: readback differs at bank 0\n");
+}
+
 // Esc while the first mode is shown ends the test at once; the rest are listed as skipped.
 TEST(ModeTest, EscEndsTheTestAtOnce) {
     std::string body = Body(TestModes(vpc::cardFromModes({{0x101, 640, 480, 8}, {0x103, 800, 600, 8}}), "500ms,Esc"));
