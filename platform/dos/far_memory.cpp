@@ -1,6 +1,7 @@
 // pc::farRead/farWrite/farFill: real-mode memory outside our segment.
 #include "platform/pc.h"
 #include "platform/dos/bios_call.h"
+#include "platform/dos/segment_fill.h"
 
 // FS and ES are set for the copy only; GCC's own code relies on ES = DS.
 namespace pc {
@@ -30,23 +31,6 @@ void farWrite(uint16_t seg, uint16_t off, const void* src, uint16_t len) {
         : "memory");
 }
 
-// Four bytes a store while they last: a string store costs the same for a
-// doubleword as for a byte.
-void farFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t len) {
-    uint16_t saved;
-    uint32_t dst = off;
-    uint16_t dwords = static_cast<uint16_t>(len >> 2);
-    uint16_t rest = static_cast<uint16_t>(len & 3);
-    asm volatile(
-        "movw %%es, %[saved]\n\t"
-        "movw %[seg], %%es\n\t"
-        "rep stosl\n\t"
-        "movw %[rest], %%cx\n\t"
-        "rep stosb\n\t"
-        "movw %[saved], %%es"
-        : [saved] "=&r"(saved), "+D"(dst), "+c"(dwords)
-        : [seg] "r"(seg), "a"(value * 0x01010101u), [rest] "r"(rest)
-        : "memory");
-}
+void farFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t len) { fillSegment(seg, off, value, len); }
 
 }  // namespace pc

@@ -2,6 +2,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/dos/segment_fill.h"
+
 namespace pc {
 
 // Start-up sets GS to A000h and IntCall puts it back after every interrupt;
@@ -34,27 +36,13 @@ constexpr uint16_t kWindowSegment = 0xA000;
         : "memory", "cc");
 }
 
-// Short runs store byte by byte; longer ones use rep stos through ES, four
-// bytes a step, and give ES back (GCC's own code relies on ES = DS).
+// Short runs store byte by byte; longer ones go by string stores.
 [[gnu::always_inline]] inline void windowFill(uint16_t off, uint8_t value, uint16_t len) {
     if (len < 8) {
         for (uint32_t at = off, end = at + len; at != end; ++at) windowStoreAt(at, value);
         return;
     }
-    uint16_t saved;
-    uint32_t dst = off;
-    uint16_t dwords = static_cast<uint16_t>(len >> 2);
-    uint16_t rest = static_cast<uint16_t>(len & 3);
-    asm volatile(
-        "movw %%es, %[saved]\n\t"
-        "movw %[seg], %%es\n\t"
-        "rep stosl\n\t"
-        "movw %[rest], %%cx\n\t"
-        "rep stosb\n\t"
-        "movw %[saved], %%es"
-        : [saved] "=&r"(saved), "+D"(dst), "+c"(dwords)
-        : [seg] "r"(kWindowSegment), "a"(value * 0x01010101u), [rest] "r"(rest)
-        : "memory");
+    fillSegment(kWindowSegment, off, value, len);
 }
 
 }  // namespace pc
