@@ -5,17 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/host/bounded_file.h"
+#include "platform/host/dir_listing.h"
 #include "platform/host/machine.h"
 #include "platform/pc.h"
 
 namespace vpc {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -42,10 +40,8 @@ bool sameLetters(const std::string& a, const std::string& b) {
 // The entry of dir whose name matches regardless of case; an exact match
 // wins, otherwise the first in name order.
 bool findEntry(const std::string& dir, const std::string& name, std::string& found) {
-    std::error_code ec;
     std::vector<std::string> matches;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
-        std::string entry = e.path().filename().string();
+    for (const std::string& entry : listDirectory(dir)) {
         if (entry == name) {
             found = entry;
             return true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -120,6 +121,42 @@ TEST_F(DosFiles, RenameAndDelete) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"B.BMP", "fonts"}));
     EXPECT_EQ(Content("B.BMP"), "new");
+}
+
+// Lookups keep the listings they read; every change made outside the
+// program, between two opens, still shows at the second.
+TEST_F(DosFiles, ChangesBehindTheProgramsBackShowAtTheNextOpen) {
+    auto read = [](const char* path) {
+        uint16_t handle = 0;
+        if (uint16_t error = pc::fileOpen(path, pc::kOpenRead, handle)) return "error " + std::to_string(error);
+        char text[16] = {};
+        uint16_t error = 0;
+        pc::fileRead(handle, text, sizeof text - 1, error);
+        pc::fileClose(handle);
+        return std::string(text);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* path;
+        const char* expected;
+    } steps[] = {
+        {"a new file", [&] { Put("fonts/new.fnt", "NEW"); }, "FONTS\\NEW.FNT", "NEW"},
+        {"an exact name beside a near one", [&] { Put("fonts/HYLASMK.FNT", "UPPER"); }, "fonts\\HYLASMK.FNT", "UPPER"},
+        {"a removed file", [&] { fs::remove(dir / "fonts/new.fnt"); }, "fonts\\new.fnt", "error 2"},
+        {"a renamed file", [&] { fs::rename(dir / "fonts/hylasmk.fnt", dir / "fonts/moved.fnt"); }, "fonts\\MOVED.FNT", "HYLAS"},
+        {"the folder replaced", [&] {
+             fs::rename(dir / "fonts", dir / "old");
+             fs::create_directories(dir / "Fonts");
+             Put("Fonts/moved.fnt", "OTHER");
+         }, "fonts\\moved.fnt", "OTHER"},
+        {"the folder removed", [&] { fs::remove_all(dir / "Fonts"); }, "fonts\\moved.fnt", "error 3"},
+    };
+    for (const Step& step : steps) {
+        read(step.path);  // the listings as they were
+        step.change();
+        EXPECT_EQ(read(step.path), step.expected) << step.what;
+    }
 }
 
 TEST_F(DosFiles, ReadOnlyFileRefusesReadWriteButOpensForReading) {
