@@ -207,7 +207,8 @@ def bochs_files(machine, disk, work):
 def start_x_server(log):
     """An X server of this case's own, on the first free display, once it takes clients."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", XVFB_SCREEN],
+    # -noreset: a server resets when its last client leaves, and refuses whoever connects meanwhile.
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp", "-screen", "0", XVFB_SCREEN],
                               pass_fds=[write_end], stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     os.close(write_end)
     with os.fdopen(read_end) as f:

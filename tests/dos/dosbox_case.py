@@ -346,7 +346,8 @@ def prepare(case, work, com, vbedump, fonts):
 def start_x_server(log):
     """An X server of this case's own, on the first free display."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24"],
+    # -noreset: a server resets when its last client leaves, and refuses whoever connects meanwhile.
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1024x768x24"],
                               pass_fds=[write_end], stdout=log, stderr=subprocess.STDOUT,
                               start_new_session=True)
     os.close(write_end)
