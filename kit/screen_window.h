@@ -1,7 +1,7 @@
 // Pixel addressing in banked screen memory: the only code that knows pitch and banks.
 #pragma once
 #include <stdint.h>
-#include "kit/vbe_blocks.h"
+#include "platform/vbe_blocks.h"
 
 // The current mode as this file addresses it: its size, pitch, depth and
 // window granularity. Written by UseScreenMode and SelectPixelDepth only;

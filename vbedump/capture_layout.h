@@ -1,7 +1,7 @@
 // Where a card capture keeps what VBEDUMP.COM copied into the controller block.
 #pragma once
 #include <stdint.h>
-#include "kit/vbe_blocks.h"
+#include "platform/vbe_blocks.h"
 
 namespace capture {
 

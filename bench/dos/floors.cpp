@@ -3,7 +3,7 @@
 
 #include "bench/dos/pit_read_cost.h"
 #include "kit/pit_clock.h"
-#include "kit/vbe_blocks.h"
+#include "platform/vbe_blocks.h"
 #include "platform/pc.h"
 
 namespace {

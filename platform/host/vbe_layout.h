@@ -1,6 +1,6 @@
 // The VBE blocks' byte offsets for the virtual PC: the core's one description of them.
 #pragma once
-#include "kit/vbe_blocks.h"
+#include "platform/vbe_blocks.h"
 
 namespace vpc::vbe {
 using namespace ::vbe;

@@ -1,4 +1,5 @@
-// The two VBE blocks, described once: the controller block (function 00h) and the ModeInfoBlock (function 01h).
+// The two VBE blocks as the BIOS lays them out, described once for the core and the virtual PC:
+// the controller block (function 00h) and the ModeInfoBlock (function 01h).
 #pragma once
 #include <stdint.h>
 
