@@ -18,6 +18,7 @@ sys.dont_write_bytecode = True
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 sys.path[:0] = [os.path.join(TESTS, "dos"), os.path.join(TESTS, "boot")]
 import qemu_machine  # noqa: E402
+import x_server  # noqa: E402
 from png_pixels import differences, read_png  # noqa: E402
 
 CARDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cards")
@@ -204,37 +205,6 @@ def bochs_files(machine, disk, work):
     return ["bochs", "-q", "-f", rc, "-rc", commands]
 
 
-def start_x_server(log):
-    """An X server of this case's own, on the first free display, once it takes clients."""
-    read_end, write_end = os.pipe()
-    # -noreset: a server resets when its last client leaves, and refuses whoever connects meanwhile.
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp", "-screen", "0", XVFB_SCREEN],
-                              pass_fds=[write_end], stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        display = f.readline().strip()
-    if not display:
-        raise RuntimeError("Xvfb did not start (see machine.log)")
-    # Under load a client may still be refused just after the server named its display.
-    deadline = time.monotonic() + 10
-    while subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=f":{display}"),
-                         capture_output=True, timeout=30).returncode != 0:
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"Xvfb on :{display} takes no clients")
-        time.sleep(0.1)
-    return server, f":{display}"
-
-
-def stop_x_server(server):
-    """Ended so that it removes its socket and lock for the next server on that display."""
-    server.terminate()
-    try:
-        server.wait(timeout=10)
-    except subprocess.TimeoutExpired:
-        server.kill()
-        server.wait()
-
-
 def stop(proc):
     if proc.poll() is None:
         proc.kill()
@@ -284,7 +254,7 @@ def run_machine(case, disk, work, expected):
         if isinstance(machine, Qemu):
             command = qemu_command(machine, disk, work, case)
         else:
-            server, env["DISPLAY"] = start_x_server(log)
+            server, env["DISPLAY"] = x_server.start(log, XVFB_SCREEN)
             command = bochs_files(machine, disk, work)
         start = time.monotonic()
         deadline = start + MACHINE_LIMIT_SECONDS
@@ -311,7 +281,7 @@ def run_machine(case, disk, work, expected):
         finally:
             stop(proc)
             if server:
-                stop_x_server(server)
+                x_server.stop(server)
     text = text.decode("cp437")
     with open(os.path.join(work, "e9.txt"), "w") as f:
         f.write(text)

@@ -12,6 +12,7 @@ import threading
 import time
 from dataclasses import dataclass, field
 
+import x_server
 from png_pixels import differences, read_png
 
 BMP_SIZE_640x480x8 = 54 + 1024 + 640 * 480
@@ -343,30 +344,6 @@ def prepare(case, work, com, vbedump, fonts):
     return drive
 
 
-def start_x_server(log):
-    """An X server of this case's own, on the first free display."""
-    read_end, write_end = os.pipe()
-    # -noreset: a server resets when its last client leaves, and refuses whoever connects meanwhile.
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1024x768x24"],
-                              pass_fds=[write_end], stdout=log, stderr=subprocess.STDOUT,
-                              start_new_session=True)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        display = f.readline().strip()
-    if not display:
-        raise RuntimeError("Xvfb did not start (see dosbox.log)")
-    # Under load a client may still be refused just after the server named its display.
-    deadline = time.monotonic() + 10
-    while subprocess.run(["xdotool", "getdisplaygeometry"], env=dict(os.environ, DISPLAY=f":{display}"),
-                         capture_output=True, timeout=30).returncode != 0:
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"Xvfb on :{display} takes no clients")
-        time.sleep(0.1)
-    log.write(f"Xvfb on :{display}\n")
-    log.flush()
-    return server, f":{display}"
-
-
 def wait_for_graphics(env):
     """The DOSBox window, once the program has set its 640 x 480 mode in it."""
     window = subprocess.run(["xdotool", "search", "--sync", "--class", "dosbox"], env=env,
@@ -392,7 +369,7 @@ def keep_pointer_moving(env, stopped):
 
 
 def stop(proc):
-    """Asks first: an X server that is killed leaves its socket and lock file in /tmp."""
+    """DOSBox and what it started: asked first, then killed."""
     os.killpg(proc.pid, signal.SIGTERM)
     try:
         proc.wait(timeout=5)
@@ -463,7 +440,9 @@ def run_dosbox(case, work, drive, expected):
     with open(os.path.join(work, "dosbox.log"), "w") as log:
         server = None
         if case.keys or case.steps:
-            server, env["DISPLAY"] = start_x_server(log)
+            server, env["DISPLAY"] = x_server.start(log)
+            log.write(f"Xvfb on {env['DISPLAY']}\n")
+            log.flush()
             del env["SDL_VIDEODRIVER"]
         proc = subprocess.Popen(
             ["dosbox", "-conf", os.path.join(work, "run.conf"), "-noconsole"],
@@ -495,7 +474,7 @@ def run_dosbox(case, work, drive, expected):
             if proc.poll() is None:
                 stop(proc)
             if server:
-                stop(server)
+                x_server.stop(server)
 
 
 def ended_as(drive, status_name, output_name, status, output, program):

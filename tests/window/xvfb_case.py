@@ -10,6 +10,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
+import x_server  # noqa: E402
+
 SKIP = 77
 TITLE = "Pixmora"
 # Keys typed at each step, as the key script and as xdotool names them; after
@@ -23,17 +26,10 @@ def fail(message):
 
 
 def start_xvfb():
-    read_end, write_end = os.pipe()
-    # -noreset: a server resets when its last client leaves, and refuses whoever connects meanwhile.
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        xvfb.kill()
-        fail("Xvfb did not start")
-    return xvfb, ":" + number
+    try:
+        return x_server.start(subprocess.DEVNULL)
+    except RuntimeError as e:
+        fail(str(e))
 
 
 def dos_dir(work, name, fonts):
@@ -169,13 +165,7 @@ def main():
         window_follows_keys(args, env)
         close_during_text_wait(args, env)
     finally:
-        # Killed, the server would leave its socket and lock file in /tmp.
-        xvfb.terminate()
-        try:
-            xvfb.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
-            xvfb.wait()
+        x_server.stop(xvfb)
     lost_display(args)
     return 0
 
