@@ -14,21 +14,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import qemu_machine  # noqa: E402
 
 
-def read_ppm(path):
-    data = open(path, "rb").read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not data[end:end + 1].isspace():
-            end += 1
-        fields.append(data[at:end])
-        at = end
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, data[at + 1:at + 1 + width * height * 3]
-
-
 def write_png(path, width, height, rgb):
     rows = b"".join(b"\0" + rgb[y * width * 3:(y + 1) * width * 3] for y in range(height))
 
@@ -65,7 +50,7 @@ def main():
         finally:
             qemu.kill()
             qemu.wait()
-        write_png(target, *read_ppm(shot))
+        write_png(target, *qemu_machine.read_screendump(shot))
     return 0
 
 

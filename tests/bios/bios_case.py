@@ -20,6 +20,7 @@ sys.path[:0] = [os.path.join(TESTS, "dos"), os.path.join(TESTS, "boot")]
 import qemu_machine  # noqa: E402
 import x_server  # noqa: E402
 from png_pixels import differences, read_png  # noqa: E402
+from report_check import capture_and_report_problems  # noqa: E402
 
 CARDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cards")
 
@@ -126,22 +127,7 @@ def prepare(work, image, report_com, vbedump_options=""):
 
 def read_ppm(path):
     """(width, height, pixels) of QEMU's screendump, each component cut to 6 bits as read_png does."""
-    data = open(path, "rb").read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        fields.append(data[start:at])
-    magic, width, height, top = fields[0], int(fields[1]), int(fields[2]), int(fields[3])
-    if magic != b"P6" or top != 255:
-        raise ValueError(f"{path}: not an 8-bit P6 PPM")
-    at += 1
-    body = data[at:at + 3 * width * height]
-    if len(body) != 3 * width * height:
-        raise ValueError(f"{path}: cut short")
+    width, height, body = qemu_machine.read_screendump(path)
     row = 3 * width
     pixels = [[(body[y * row + x] >> 2, body[y * row + x + 1] >> 2, body[y * row + x + 2] >> 2)
                for x in range(0, row, 3)] for y in range(height)]
@@ -326,21 +312,9 @@ def check_statuses(run, vbedump, pixmora):
 
 
 def check_capture_and_report(run):
-    capture, report = run.take("VBEDUMP.BIN"), run.take("VBEINFO.TXT")
-    if capture is None or report is None:
-        return ["VBEDUMP.COM left no VBEDUMP.BIN or no VBEINFO.TXT"]
-    problems = []
-    committed = os.path.join(CARDS, f"{run.case.machine}.bin")
-    if not os.path.exists(committed) or open(capture, "rb").read() != open(committed, "rb").read():
-        problems.append(f"VBEDUMP.BIN differs from {committed} (scripts/bios-captures.sh makes it again)")
-    host = subprocess.run([run.pixmora, "--report", "--card", capture], capture_output=True, timeout=60)
-    if host.returncode != 0:
-        problems.append(f"pixmora --report ended with status {host.returncode}")
-    elif host.stdout != open(report, "rb").read():
-        with open(os.path.join(run.work, "host-VBEINFO.TXT"), "wb") as f:
-            f.write(host.stdout)
-        problems.append("VBEINFO.TXT differs from pixmora --report of VBEDUMP.BIN (host-VBEINFO.TXT)")
-    return problems
+    return capture_and_report_problems(run.pixmora, run.take("VBEDUMP.BIN"), run.take("VBEINFO.TXT"),
+                                       os.path.join(CARDS, f"{run.case.machine}.bin"), run.work,
+                                       remade_by="scripts/bios-captures.sh")
 
 
 def check_photo_as_host(run):

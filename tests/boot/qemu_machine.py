@@ -17,6 +17,27 @@ RTC_BASE = "2026-01-02T12:00:00"
 MTOOLS_ENV = dict(os.environ, MTOOLS_SKIP_CHECK="1")
 
 
+def read_screendump(path):
+    """(width, height, RGB bytes) of a QEMU screendump, an 8-bit P6 PPM."""
+    data = open(path, "rb").read()
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    magic, width, height, top = fields[0], int(fields[1]), int(fields[2]), int(fields[3])
+    if magic != b"P6" or top != 255:
+        raise ValueError(f"{path}: not an 8-bit P6 PPM")
+    at += 1
+    body = data[at:at + 3 * width * height]
+    if len(body) != 3 * width * height:
+        raise ValueError(f"{path}: cut short")
+    return width, height, body
+
+
 def prepare_image(source, target, vbedump_options=""):
     """A copy of the boot floppy whose loader ends the machine after the closing text (and gives
     VBEDUMP.COM these options)."""

@@ -14,6 +14,7 @@ from dataclasses import dataclass, field
 
 import x_server
 from png_pixels import differences, read_png
+from report_check import capture_and_report_problems
 
 BMP_SIZE_640x480x8 = 54 + 1024 + 640 * 480
 WIDE_FONT = b"\xff\xff\x10\x00" + b"\xff" * 4096
@@ -149,20 +150,9 @@ def check_photo_as_host(run):
 
 def check_capture_and_report(run):
     """VBEDUMP.COM still captures the committed card, and its VBEINFO.TXT is the host's report of its VBEDUMP.BIN."""
-    capture, report = find_file(run.drive, "VBEDUMP.BIN"), find_file(run.drive, "VBEINFO.TXT")
-    if capture is None or report is None:
-        return "VBEDUMP.COM left no VBEDUMP.BIN or no VBEINFO.TXT"
-    problems = []
-    committed = os.path.join(CARDS, f"dosbox_{run.case.machine}.bin")
-    if open(capture, "rb").read() != open(committed, "rb").read():
-        problems.append(f"VBEDUMP.BIN differs from {committed}")
-    host = subprocess.run([run.pixmora, "--report", "--card", capture], capture_output=True, timeout=60)
-    if host.returncode != 0:
-        problems.append(f"pixmora --report ended with status {host.returncode}")
-    elif host.stdout != open(report, "rb").read():
-        with open(os.path.join(run.work, "host-VBEINFO.TXT"), "wb") as f:
-            f.write(host.stdout)
-        problems.append("VBEINFO.TXT differs from pixmora --report of VBEDUMP.BIN (host-VBEINFO.TXT)")
+    problems = capture_and_report_problems(run.pixmora, find_file(run.drive, "VBEDUMP.BIN"),
+                                           find_file(run.drive, "VBEINFO.TXT"),
+                                           os.path.join(CARDS, f"dosbox_{run.case.machine}.bin"), run.work)
     return "; ".join(problems) or None
 
 
