@@ -106,8 +106,8 @@ Mode ModeOf(uint16_t number, const uint8_t* info) {
     m.winB = info[kWinBAttributes];
     m.granularityKb = Word(info + kWinGranularity);
     m.sizeKb = Word(info + kWinSize);
-    m.segmentA = Word(info + 0x08);
-    m.segmentB = Word(info + 0x0A);
+    m.segmentA = Word(info + kWinASegment);
+    m.segmentB = Word(info + kWinBSegment);
     m.pitch = Word(info + kBytesPerScanLine);
     m.width = Word(info + kXResolution);
     m.height = Word(info + kYResolution);
