@@ -1,10 +1,10 @@
 // The card report (VBEINFO.TXT) of a card profile, as the host program prints it.
-#include "platform/host/card_report_text.h"
+#include "host/card_report_text.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "vbedump/capture_trailer.h"
+#include "capture/capture_trailer.h"
 #include "vbedump/card_report.h"
 
 namespace vpc {

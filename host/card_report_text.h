@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 #include "vbedump/card_report.h"
 
 namespace vpc {

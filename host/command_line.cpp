@@ -1,5 +1,5 @@
 // The host program's command line, GNU style: --name VALUE or --name=VALUE.
-#include "platform/host/command_line.h"
+#include "host/command_line.h"
 
 namespace vpc {
 

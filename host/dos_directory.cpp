@@ -1,5 +1,5 @@
 // The DOS current directory when --dir does not name one: here, or Pixmora's own folder.
-#include "platform/host/dos_directory.h"
+#include "host/dos_directory.h"
 
 #include <unistd.h>
 

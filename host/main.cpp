@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/host/card_report_text.h"
-#include "platform/host/command_line.h"
-#include "platform/host/dos_directory.h"
-#include "platform/host/frontend.h"
+#include "app/main_loop.h"
+#include "host/card_report_text.h"
+#include "host/command_line.h"
+#include "host/dos_directory.h"
+#include "host/frontends/frontend.h"
 
 namespace {
 
@@ -85,5 +86,5 @@ int main(int argc, char** argv) {
         line.options.dosDir = chosen.dir;
         if (!chosen.notice.empty()) std::fprintf(stderr, "%s\n", chosen.notice.c_str());
     }
-    return chooseFrontend(line)->run(card, line.options);
+    return chooseFrontend(line)->run(card, line.options, RunPixmora);
 }

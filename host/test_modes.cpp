@@ -1,8 +1,8 @@
 // pixmora --test-modes: VBEDUMP's mode test run on the virtual PC, its VBETEST.TXT as text.
 #include <memory>
 
-#include "platform/host/card_report_text.h"
-#include "vbedump/capture_trailer.h"
+#include "host/card_report_text.h"
+#include "capture/capture_trailer.h"
 #include "vbedump/mode_test.h"
 #include "vbedump/mode_test_text.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 
 namespace vpc {
 
@@ -10,7 +10,7 @@ class Frontend {
 public:
     virtual ~Frontend() = default;
     // Runs the program on the card; returns its exit status.
-    virtual int run(const Card& card, const Options& options) = 0;
+    virtual int run(const Card& card, const Options& options, ProgramEntry program) = 0;
 };
 
 // Virtual clock, keys from the script, screenshots at every timed wait.

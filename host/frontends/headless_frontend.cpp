@@ -1,5 +1,5 @@
 // The headless frontend: the program runs on the virtual clock, and the screen goes to PNG files.
-#include "platform/host/frontend.h"
+#include "host/frontends/frontend.h"
 
 namespace vpc {
 
@@ -7,7 +7,9 @@ namespace {
 
 class HeadlessFrontend final : public Frontend {
 public:
-    int run(const Card& card, const Options& options) override { return runProgram(card, options); }
+    int run(const Card& card, const Options& options, ProgramEntry program) override {
+        return runProgram(card, options, program);
+    }
 };
 
 }  // namespace

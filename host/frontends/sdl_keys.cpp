@@ -1,7 +1,7 @@
 // The window's key table: SDL keys and modifiers to DOS key codes, and typed text to code page 437.
-#include "platform/host/sdl_keys.h"
+#include "host/frontends/sdl_keys.h"
 
-#include "platform/host/cp437_unicode.h"
+#include "host/frontends/cp437_unicode.h"
 
 namespace vpc {
 

@@ -9,10 +9,10 @@
 #include <ctime>
 #include <string>
 
-#include "platform/host/frontend.h"
-#include "platform/host/machine.h"
-#include "platform/host/sdl_keys.h"
-#include "platform/host/text_screen.h"
+#include "host/frontends/frontend.h"
+#include "platform/vpc/machine.h"
+#include "host/frontends/sdl_keys.h"
+#include "host/frontends/text_screen.h"
 
 namespace vpc {
 
@@ -93,13 +93,13 @@ public:
         return true;
     }
 
-    int run(const Card& card, const Options& options) override {
+    int run(const Card& card, const Options& options, ProgramEntry program) override {
         Options windowed = options;
         windowed.clockStart = localHundredthsSinceMidnight();
         uint64_t start = SDL_GetTicks64();
         windowed.realClock = [start] { return uint32_t((SDL_GetTicks64() - start) / 10); };
         windowed.pollHook = [this] { poll(); };
-        return runProgram(card, windowed);
+        return runProgram(card, windowed, program);
     }
 
 private:

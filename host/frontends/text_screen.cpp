@@ -1,9 +1,9 @@
 // The 80 x 25 text screen drawn from the text output with the ROM's 8 x 16 characters.
-#include "platform/host/text_screen.h"
+#include "host/frontends/text_screen.h"
 
 #include <vector>
 
-#include "platform/host/machine.h"
+#include "platform/vpc/machine.h"
 
 namespace vpc {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 
 namespace vpc {
 

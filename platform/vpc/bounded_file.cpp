@@ -1,5 +1,5 @@
 // Host files read whole, but only regular files and only up to a limit.
-#include "platform/host/bounded_file.h"
+#include "platform/vpc/bounded_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

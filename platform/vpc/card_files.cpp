@@ -19,18 +19,18 @@
 // Capture format: the 512-byte controller block ("VESA" at 0), then for each
 // answered mode, ascending without repeats, a u16 LE mode number and its
 // 256-byte ModeInfoBlock: 512 + 258 k bytes; then optionally the trailing
-// block of VBEDUMP /TEST and /EDID (vbedump/capture_trailer.h), whose EDID the
+// block of VBEDUMP /TEST and /EDID (capture/capture_trailer.h), whose EDID the
 // card then gives through 4F15h.
 #include <algorithm>
 #include <memory>
 #include <sstream>
 
-#include "platform/host/bounded_file.h"
-#include "platform/host/card_profiles.h"
-#include "platform/host/machine.h"
-#include "platform/host/named_captures.h"
-#include "platform/host/vbe_layout.h"
-#include "vbedump/capture_trailer.h"
+#include "platform/vpc/bounded_file.h"
+#include "platform/vpc/card_profiles.h"
+#include "platform/vpc/machine.h"
+#include "platform/vpc/named_captures.h"
+#include "platform/vpc/vbe_layout.h"
+#include "capture/capture_trailer.h"
 
 namespace vpc {
 

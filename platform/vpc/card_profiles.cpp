@@ -1,11 +1,11 @@
 // The built-in card profiles, and the VBE blocks a card derives from its mode rows.
-#include "platform/host/card_profiles.h"
+#include "platform/vpc/card_profiles.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host/machine.h"
-#include "platform/host/vbe_layout.h"
+#include "platform/vpc/machine.h"
+#include "platform/vpc/vbe_layout.h"
 
 namespace vpc {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host/machine.h"
+#include "platform/vpc/machine.h"
 #include "platform/pc.h"
 
 namespace pc {

@@ -1,5 +1,5 @@
 // Directory listings for DOS name lookups, read again only after the directory changed.
-#include "platform/host/dir_listing.h"
+#include "platform/vpc/dir_listing.h"
 
 #include <sys/inotify.h>
 #include <sys/stat.h>

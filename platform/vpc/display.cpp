@@ -1,7 +1,7 @@
 // The virtual display: the current graphics mode's pixels from video memory through the DAC.
-#include "platform/host/card_profiles.h"
-#include "platform/host/machine.h"
-#include "platform/host/vbe_layout.h"
+#include "platform/vpc/card_profiles.h"
+#include "platform/vpc/machine.h"
+#include "platform/vpc/vbe_layout.h"
 
 namespace vpc {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/bounded_file.h"
-#include "platform/host/dir_listing.h"
-#include "platform/host/machine.h"
+#include "platform/vpc/bounded_file.h"
+#include "platform/vpc/dir_listing.h"
+#include "platform/vpc/machine.h"
 #include "platform/pc.h"
 
 namespace vpc {

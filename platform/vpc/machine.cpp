@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/host/machine.h"
+#include "platform/vpc/machine.h"
 #include "platform/pc.h"
 
 namespace vpc {
@@ -34,13 +34,15 @@ void reset(const Card& card, const Options& options) {
     if (!options.shotsDir.empty()) removeOldShots(options.shotsDir);
 }
 
-int runProgram(const Card& card, const Options& options) {
+int runProgram(const Card& card, const Options& options, ProgramEntry program) {
     reset(card, options);
     try {
-        RunPixmora();
+        program();
     } catch (const ProgramExit& exit) {
         return exit.status;
     }
+    // An entry that returns all the same ends with status 255, as the DOS start-up code ends it.
+    return 255;
 }
 
 }  // namespace vpc

@@ -1,7 +1,7 @@
 // The EDID of the virtual PC's monitor: an EDID 1.3 base block for a given preferred size.
 #include <cstring>
 
-#include "platform/host/card_profiles.h"
+#include "platform/vpc/card_profiles.h"
 
 namespace vpc {
 

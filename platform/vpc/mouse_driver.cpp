@@ -1,5 +1,5 @@
 // The mouse driver (INT 33h functions 07h, 08h, 0Ch): it records what it is told; no mouse moves.
-#include "platform/host/machine.h"
+#include "platform/vpc/machine.h"
 #include "platform/pc.h"
 
 namespace vpc {

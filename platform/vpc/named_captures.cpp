@@ -1,5 +1,5 @@
 // The card captures made with VBEDUMP.COM in DOSBox, QEMU and Bochs, built into the program under short names.
-#include "platform/host/named_captures.h"
+#include "platform/vpc/named_captures.h"
 
 #include <cstddef>
 

@@ -1,5 +1,5 @@
 // PIT channel 0 on the virtual PC: its count and the BIOS tick count follow the virtual clock.
-#include "platform/host/machine.h"
+#include "platform/vpc/machine.h"
 
 namespace vpc {
 

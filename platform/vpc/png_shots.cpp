@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "platform/host/machine.h"
+#include "platform/vpc/machine.h"
 
 namespace vpc {
 

@@ -1,27 +1,27 @@
 // The video BIOS character sets in the ROM; zero-filled while no font tables are built in.
 #include <cstring>
 
-#include "platform/host/machine.h"
+#include "platform/vpc/machine.h"
 
 namespace vpc {
 
 namespace {
 
-#if __has_include("platform/host/rom_font_8x8.inc")
+#if __has_include("platform/vpc/rom_font_8x8.inc")
 constexpr uint8_t kFont8x8[2048] = {
-#include "platform/host/rom_font_8x8.inc"
+#include "platform/vpc/rom_font_8x8.inc"
 };
 #define PIXMORA_HAS_FONT_8X8 1
 #endif
-#if __has_include("platform/host/rom_font_8x14.inc")
+#if __has_include("platform/vpc/rom_font_8x14.inc")
 constexpr uint8_t kFont8x14[3584] = {
-#include "platform/host/rom_font_8x14.inc"
+#include "platform/vpc/rom_font_8x14.inc"
 };
 #define PIXMORA_HAS_FONT_8X14 1
 #endif
-#if __has_include("platform/host/rom_font_8x16.inc")
+#if __has_include("platform/vpc/rom_font_8x16.inc")
 constexpr uint8_t kFont8x16[4096] = {
-#include "platform/host/rom_font_8x16.inc"
+#include "platform/vpc/rom_font_8x16.inc"
 };
 #define PIXMORA_HAS_FONT_8X16 1
 #endif

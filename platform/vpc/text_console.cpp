@@ -1,7 +1,7 @@
 // Text-mode output and the end of the program.
 #include <cstdio>
 
-#include "platform/host/machine.h"
+#include "platform/vpc/machine.h"
 #include "platform/pc.h"
 
 namespace vpc {

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/host/machine.h"
-#include "platform/host/vbe_layout.h"
+#include "platform/vpc/machine.h"
+#include "platform/vpc/vbe_layout.h"
 #include "platform/pc.h"
-#include "vbedump/capture_layout.h"
+#include "capture/capture_layout.h"
 
 namespace vpc {
 

@@ -1,5 +1,5 @@
 // The VGA DAC behind ports 3C7h/3C8h/3C9h, and the default palette of every mode set; ports 40h and 43h pass on to the PIT.
-#include "platform/host/machine.h"
+#include "platform/vpc/machine.h"
 #include "platform/pc.h"
 
 namespace vpc {

@@ -1,9 +1,9 @@
 // INT 10h: the video BIOS (mode set, mode query, character sets); VBE calls go on to the VBE BIOS.
 #include <algorithm>
 
-#include "platform/host/card_profiles.h"
-#include "platform/host/machine.h"
-#include "platform/host/vbe_layout.h"
+#include "platform/vpc/card_profiles.h"
+#include "platform/vpc/machine.h"
+#include "platform/vpc/vbe_layout.h"
 #include "platform/pc.h"
 
 namespace vpc {

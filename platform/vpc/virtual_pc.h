@@ -105,8 +105,11 @@ bool parseClock(const std::string& hhmmss, uint32_t& hundredths);
 // A fresh machine: text mode 03h, default DAC, clock, keys, no open files.
 // Throws KeyScriptError for a bad options.keys.
 void reset(const Card& card, const Options& options);
-// reset, then RunPixmora until it exits; returns the exit status.
-int runProgram(const Card& card, const Options& options);
+// A program's entry; it ends through pc::exitProgram.
+using ProgramEntry = void (*)();
+
+// reset, then the program until it exits; returns the exit status.
+int runProgram(const Card& card, const Options& options, ProgramEntry program);
 
 // ---- readouts and fault injection for tests ------------------------------
 uint8_t* videoMemory();
