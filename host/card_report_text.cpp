@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "capture/capture_trailer.h"
+#include "platform/capture/capture_trailer.h"
 #include "vbedump/card_report.h"
 
 namespace vpc {

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "host/card_report_text.h"
-#include "capture/capture_trailer.h"
+#include "platform/capture/capture_trailer.h"
 #include "vbedump/mode_test.h"
 #include "vbedump/mode_test_text.h"
 

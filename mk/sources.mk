@@ -5,7 +5,7 @@
 #   PIXMORA  PIXMORA.COM's own code: the menu and its screens
 #   VBEDUMP  VBEDUMP.COM's own code: capture, card report, mode test
 KIT_FOLDERS := kit
-CAPTURE_FOLDERS := capture
+CAPTURE_FOLDERS := platform/capture
 PIXMORA_FOLDERS := app decor screens
 VBEDUMP_FOLDERS := vbedump
 

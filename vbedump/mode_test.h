@@ -2,7 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "capture/mode_verdict.h"
+#include "platform/capture/mode_verdict.h"
 #include "vbedump/card_report.h"
 
 constexpr uint16_t kBankCallsTimed = 16;

@@ -1,7 +1,7 @@
 // The optional block after a capture's mode entries: the monitor's EDID and the mode test's verdicts.
-#include "capture/capture_trailer.h"
+#include "platform/capture/capture_trailer.h"
 
-#include "capture/capture_layout.h"
+#include "platform/capture/capture_layout.h"
 
 using capture::PutWord;
 using capture::Word;

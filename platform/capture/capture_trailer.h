@@ -11,7 +11,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "capture/mode_verdict.h"
+#include "platform/capture/mode_verdict.h"
 
 constexpr uint16_t kTrailerHeadSize = 142;
 constexpr uint16_t kVerdictSize = 34;

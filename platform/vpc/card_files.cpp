@@ -19,7 +19,7 @@
 // Capture format: the 512-byte controller block ("VESA" at 0), then for each
 // answered mode, ascending without repeats, a u16 LE mode number and its
 // 256-byte ModeInfoBlock: 512 + 258 k bytes; then optionally the trailing
-// block of VBEDUMP /TEST and /EDID (capture/capture_trailer.h), whose EDID the
+// block of VBEDUMP /TEST and /EDID (platform/capture/capture_trailer.h), whose EDID the
 // card then gives through 4F15h.
 #include <algorithm>
 #include <memory>
@@ -30,7 +30,7 @@
 #include "platform/vpc/machine.h"
 #include "platform/vpc/named_captures.h"
 #include "platform/vpc/vbe_layout.h"
-#include "capture/capture_trailer.h"
+#include "platform/capture/capture_trailer.h"
 
 namespace vpc {
 

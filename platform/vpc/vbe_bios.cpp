@@ -5,7 +5,7 @@
 #include "platform/vpc/machine.h"
 #include "platform/vpc/vbe_layout.h"
 #include "platform/pc.h"
-#include "capture/capture_layout.h"
+#include "platform/capture/capture_layout.h"
 
 namespace vpc {
 

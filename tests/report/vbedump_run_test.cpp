@@ -10,7 +10,7 @@
 #include "platform/vpc/named_captures.h"
 #include "platform/vpc/virtual_pc.h"
 #include "tests/support/core_reset.h"
-#include "capture/capture_layout.h"
+#include "platform/capture/capture_layout.h"
 #include "vbedump/vbedump_run.h"
 
 namespace {
