@@ -3,14 +3,15 @@ BUILD := build
 JOBS := $(shell nproc)
 DOS_FLAGS := -m16 -march=i386 -Os -DPIXMORA_DOS -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
   -fno-asynchronous-unwind-tables -fno-threadsafe-statics -nostdlib -I. -Wall -Wextra -Werror
-CORE_SOURCES := $(wildcard app/*.cpp decor/*.cpp screens/*.cpp kit/*.cpp vbedump/*.cpp)
 
 .PHONY: all deps run build install deb cards test core-dos clean
 
 all: build
 
-# Each area adds its own targets (and prerequisites of test) here.
-include $(wildcard mk/*.mk)
+# The core's libraries and the DOS program rule come first; each area then adds its own
+# targets (and prerequisites of test).
+include mk/sources.mk mk/dos.mk
+include $(filter-out mk/sources.mk mk/dos.mk,$(wildcard mk/*.mk))
 
 # make deps-TARGET installs the Debian packages TARGET needs (scripts/packages/*.txt);
 # make deps installs them all.
@@ -48,9 +49,9 @@ deb:
 
 # make cards: docs/cards.md and docs/cards/*.png, from every built-in card of pixmora.
 cards: build
-	scripts/card-gallery.py $(BUILD)/run/platform/host/pixmora fonts docs
+	scripts/card-gallery.py $(BUILD)/run/pixmora fonts docs
 
-# Every core file must compile as freestanding 16-bit real-mode code.
+# Every core file (mk/sources.mk) must compile as freestanding 16-bit real-mode code.
 core-dos:
 	@mkdir -p $(BUILD)/core-dos
 	@for f in $(CORE_SOURCES); do \

@@ -1,4 +1,6 @@
 // The program's entry and its only loop: menu, key dispatch, automatic run.
+#include "app/main_loop.h"
+
 #include "app/key_input.h"
 #include "app/main_menu.h"
 #include "app/settings.h"

@@ -15,14 +15,12 @@ BENCH_DOS_CYCLES ?= 20000
 BENCH_SLOW_CYCLES ?= 3000
 BENCH_HOST_MIN_TIME ?= 0.5
 
-# mk/dos.mk's program rule is defined after this file is read, so the two
-# programs are made by a make that reads bench/dos/pxbench.mk after all of mk/*.mk.
 PXBENCH := $(BUILD)/bench-dos/PXBENCH.COM
 PXPROBE := $(BUILD)/bench-dos/PXPROBE.COM
 BENCH_TRACES := $(BUILD)/bench/traces
+include bench/dos/pxbench.mk
 
-pxbench:
-	@$(MAKE) --no-print-directory -f Makefile -f bench/dos/pxbench.mk $(PXBENCH) $(PXPROBE)
+pxbench: $(PXBENCH) $(PXPROBE)
 	@$(call DOS_SIZE_REPORT,$(PXBENCH))
 
 bench-build: deps
@@ -50,7 +48,7 @@ bench-host: bench-build
 # The table goes without it when the case cannot run.
 bench-stack: dos-report dos-vbedump bench-host
 	-python3 tests/dos/dosbox_case.py every_screen_by_key --com $(BUILD)/dos-report/PIXMORA.COM \
-	  --vbedump $(BUILD)/dos/VBEDUMP.COM --pixmora $(BUILD)/bench/platform/host/pixmora \
+	  --vbedump $(BUILD)/dos/VBEDUMP.COM --pixmora $(BUILD)/bench/pixmora \
 	  --fonts fonts --work $(CURDIR)/$(BUILD)/bench-stack >/dev/null
 
 bench: bench-host bench-dos dos bench-stack

@@ -1,4 +1,5 @@
-# PIXMORA.COM: the core and platform/dos/ built for real-mode DOS.
+# The DOS programs: each is platform/dos/, its own sources and, as archives, the libraries of
+# mk/sources.mk it uses, of which the linker takes only the files the program calls.
 #   make dos              build/dos/PIXMORA.COM
 #   make dos-report       build/dos-report/PIXMORA.COM, which writes REPORT.TXT at
 #                         exit: untouched stack bytes, mouse handler calls
@@ -8,12 +9,10 @@
 .PHONY: dos dos-report dos-vbedump
 
 DOS_LINKER_SCRIPT := platform/dos/com.ld
-DOS_PLATFORM := $(filter-out platform/dos/run_report.cpp platform/dos/vbedump_entry.cpp,\
-  $(wildcard platform/dos/*.cpp platform/dos/*.S))
-PIXMORA_SOURCES := $(DOS_PLATFORM) $(filter-out vbedump/% kit/pit_clock.cpp,$(CORE_SOURCES))
-VBEDUMP_SOURCES := $(wildcard vbedump/*.cpp) kit/fatal.cpp kit/clock.cpp kit/bios_mode.cpp kit/bytes.cpp kit/pit_clock.cpp
+DOS_PLATFORM := $(filter-out platform/dos/run_report.cpp,$(wildcard platform/dos/*.cpp platform/dos/*.S))
 
-# $(1): output directory, $(2): program name, $(3): sources, $(4): extra compiler flags.
+# $(1): output directory, $(2): program name, $(3): its own sources, $(4): extra compiler flags,
+# $(5): its entry, which the start-up code calls, $(6): the libraries it links.
 define DOS_PROGRAM
 $(1)/obj/%.o: %.cpp
 	@mkdir -p $$(@D)
@@ -21,16 +20,27 @@ $(1)/obj/%.o: %.cpp
 $(1)/obj/%.o: %.S
 	@mkdir -p $$(@D)
 	g++ -m16 -I. $(4) -MMD -MP -c $$< -o $$@
-$(1)/$(2): $(patsubst %,$(1)/obj/%.o,$(basename $(3))) $$(DOS_LINKER_SCRIPT)
-	ld -m elf_i386 -T $$(DOS_LINKER_SCRIPT) -Map=$(1)/$(2).map -o $$@ $$(filter %.o,$$^)
--include $(patsubst %,$(1)/obj/%.d,$(basename $(3)))
+$(1)/$(2): $(patsubst %,$(1)/obj/%.o,$(basename $(DOS_PLATFORM) $(3))) $(patsubst %,$(1)/%.a,$(6)) \
+  $$(DOS_LINKER_SCRIPT)
+	ld -m elf_i386 -T $$(DOS_LINKER_SCRIPT) --defsym=program_entry=$(5) -Map=$(1)/$(2).map -o $$@ \
+	  $$(filter %.o %.a,$$^)
+-include $(patsubst %,$(1)/obj/%.d,$(basename $(DOS_PLATFORM) $(3)))
 endef
 
-$(eval $(call DOS_PROGRAM,$(BUILD)/dos,PIXMORA.COM,$(PIXMORA_SOURCES),))
-$(eval $(call DOS_PROGRAM,$(BUILD)/dos-report,PIXMORA.COM,$(PIXMORA_SOURCES) \
-  platform/dos/run_report.cpp,-DPIXMORA_RUN_REPORT))
-$(eval $(call DOS_PROGRAM,$(BUILD)/dos,VBEDUMP.COM,$(DOS_PLATFORM) platform/dos/vbedump_entry.cpp \
-  $(VBEDUMP_SOURCES),))
+# $(1): output directory, $(2): a library of mk/sources.mk, made once for each directory.
+define DOS_LIBRARY
+$(1)/$(2).a: $(patsubst %,$(1)/obj/%.o,$(basename $($(2)_SOURCES)))
+	@rm -f $$@
+	ar rcs $$@ $$^
+-include $(patsubst %,$(1)/obj/%.d,$(basename $($(2)_SOURCES)))
+endef
+
+$(foreach l,KIT CAPTURE,$(eval $(call DOS_LIBRARY,$(BUILD)/dos,$(l))))
+$(eval $(call DOS_LIBRARY,$(BUILD)/dos-report,KIT))
+$(eval $(call DOS_PROGRAM,$(BUILD)/dos,PIXMORA.COM,$(PIXMORA_SOURCES),,RunPixmora,KIT))
+$(eval $(call DOS_PROGRAM,$(BUILD)/dos-report,PIXMORA.COM,$(PIXMORA_SOURCES) platform/dos/run_report.cpp,\
+  -DPIXMORA_RUN_REPORT,RunPixmora,KIT))
+$(eval $(call DOS_PROGRAM,$(BUILD)/dos,VBEDUMP.COM,$(VBEDUMP_SOURCES),,RunVbeDump,CAPTURE KIT))
 
 # The .COM holds code and data; the BSS and the stack follow it in the segment,
 # and the stack starts at FFFEh.

@@ -121,5 +121,3 @@ inline void windowPutBits(uint16_t off, uint8_t bits, uint8_t value) {
 }  // namespace pc
 #endif
 
-// The core's entry point; it ends through pc::exitProgram.
-[[noreturn]] void RunPixmora();

@@ -5,7 +5,7 @@
 set -e
 build=${1:?usage: $0 build-dir}
 cd "$(dirname "$0")/.."
-bin="$build/platform/host/pixmora"
+bin="$build/pixmora"
 echo "pixmora is built at $(pwd)/$bin"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" --dir .

@@ -2,7 +2,7 @@
 #include "vbedump/card_report.h"
 
 #include "kit/bytes.h"
-#include "vbedump/capture_layout.h"
+#include "platform/capture/capture_layout.h"
 #include "vbedump/edid.h"
 #include "vbedump/mode_test_text.h"
 

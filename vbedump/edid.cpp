@@ -2,7 +2,7 @@
 #include "vbedump/edid.h"
 
 #include "platform/pc.h"
-#include "vbedump/capture_layout.h"
+#include "platform/capture/capture_layout.h"
 #include "vbedump/report_line.h"
 
 using capture::kAnswered;

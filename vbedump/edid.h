@@ -2,7 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "vbedump/capture_trailer.h"
+#include "platform/capture/capture_trailer.h"
 #include "vbedump/card_report.h"
 
 // Asks 4F15h BL=00h whether DDC exists, then reads block 0 with BL=01h;

@@ -9,7 +9,7 @@
 #include "kit/pit_clock.h"
 #include "kit/vesa.h"
 #include "platform/pc.h"
-#include "vbedump/capture_layout.h"
+#include "platform/capture/capture_layout.h"
 
 using namespace capture;
 

@@ -1,7 +1,8 @@
 // The mode test as text: VBETEST.TXT, and the same lines in the card report.
 #include "vbedump/mode_test_text.h"
 
-#include "vbedump/capture_layout.h"
+#include "platform/capture/capture_layout.h"
+#include "vbedump/mode_test.h"
 #include "vbedump/report_line.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "vbedump/capture_trailer.h"
+#include "platform/capture/capture_trailer.h"
 #include "vbedump/card_report.h"
 
 struct TestTally {

@@ -2,7 +2,7 @@
 #include "vbedump/vbe_capture.h"
 
 #include "platform/pc.h"
-#include "vbedump/capture_layout.h"
+#include "platform/capture/capture_layout.h"
 
 using namespace capture;
 

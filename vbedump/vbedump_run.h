@@ -10,4 +10,4 @@ enum VbeDumpStatus : uint8_t {
 
 // Works in the DOS current directory; ends the program (file errors end it
 // with the German line and status 3).
-[[noreturn]] void RunVbeDump();
+extern "C" [[noreturn]] void RunVbeDump();

@@ -6,7 +6,8 @@
 #include "kit/vesa.h"
 #include "platform/pc.h"
 
-void RunPixmora() {
+// PXPROBE.COM's entry.
+extern "C" [[noreturn]] void RunPxProbe() {
     StartLikeTheProgram();
     StartPitClock();
     SetProbe(Probe::TimeExcluded);

@@ -64,8 +64,8 @@ bool MenuOnly() {
 
 }  // namespace
 
-// The start-up file's entry: in PXBENCH.COM the benchmark takes the program's place.
-void RunPixmora() {
+// PXBENCH.COM's entry.
+extern "C" [[noreturn]] void RunPxBench() {
     StartPitClock();
     uint32_t start = PitNow();
     StartLikeTheProgram();

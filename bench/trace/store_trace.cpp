@@ -16,7 +16,7 @@
 #include "kit/font.h"
 #include "kit/vesa.h"
 #include "platform/pc.h"
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 #include "screens/screens.h"
 #include "tests/support/core_reset.h"
 

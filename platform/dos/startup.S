@@ -47,8 +47,9 @@ cpu_ok:
     // GS addresses the screen window for the core's stores (platform/dos/window_stores.h).
     mov $0xa000, %ax
     mov %ax, %gs
-    calll _Z10RunPixmorav
-    // RunPixmora never returns; stop here should it do so all the same.
+    // The program's entry, which each program's link names (mk/dos.mk).
+    calll program_entry
+    // The entry never returns; stop here should it do so all the same.
     mov $0x4cff, %ax
     int $0x21
 

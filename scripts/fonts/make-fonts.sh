@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the .fnt files and the host ROM character sets from the installed source packages.
 # usage: make-fonts.sh FONTCONV OUTROOT debian|npm NPMDIR
-#   writes OUTROOT/fonts/*.fnt (and, for "debian", OUTROOT/platform/host/rom_font_8x*.inc).
+#   writes OUTROOT/fonts/*.fnt (and, for "debian", OUTROOT/platform/vpc/rom_font_8x*.inc).
 #   NPMDIR holds node_modules from install-npm-sources.sh (only for "npm").
 # Exits 77 when a source file is missing.
 set -e
@@ -26,10 +26,10 @@ recipes | while IFS='|' read -r name where source options; do
 done
 
 if [ "$part" = debian ]; then
-  mkdir -p "$root/platform/host"
+  mkdir -p "$root/platform/vpc"
   version=$(dpkg-query -W -f '${Version}' vgabios 2>/dev/null || echo unknown)
   for h in 8 14 16; do
-    "$conv" --rom-include $h "$ROM" -o "$root/platform/host/rom_font_8x$h.inc" \
+    "$conv" --rom-include $h "$ROM" -o "$root/platform/vpc/rom_font_8x$h.inc" \
       --comment "8x$h CP437 character set from vgabios $version ($ROM), LGPL-2.1 (fonts/licenses/LGPL-2.1.txt)"
   done
 fi

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host/card_report_text.h"
-#include "platform/host/virtual_pc.h"
+#include "host/card_report_text.h"
+#include "platform/vpc/virtual_pc.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;

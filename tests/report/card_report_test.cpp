@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/card_report_text.h"
-#include "platform/host/virtual_pc.h"
+#include "host/card_report_text.h"
+#include "platform/vpc/virtual_pc.h"
 #include "tests/support/core_reset.h"
 
 namespace {

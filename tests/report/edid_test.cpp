@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 #include "tests/support/core_reset.h"
 #include "vbedump/edid.h"
 #include "vbedump/vbedump_run.h"

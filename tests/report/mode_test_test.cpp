@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/host/card_report_text.h"
-#include "platform/host/vbe_layout.h"
-#include "platform/host/virtual_pc.h"
+#include "host/card_report_text.h"
+#include "platform/vpc/vbe_layout.h"
+#include "platform/vpc/virtual_pc.h"
 #include "tests/support/core_reset.h"
 #include "vbedump/edid.h"
 

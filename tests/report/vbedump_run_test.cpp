@@ -6,11 +6,11 @@
 #include <iterator>
 #include <string>
 
-#include "platform/host/card_report_text.h"
-#include "platform/host/named_captures.h"
-#include "platform/host/virtual_pc.h"
+#include "host/card_report_text.h"
+#include "platform/vpc/named_captures.h"
+#include "platform/vpc/virtual_pc.h"
 #include "tests/support/core_reset.h"
-#include "vbedump/capture_layout.h"
+#include "platform/capture/capture_layout.h"
 #include "vbedump/vbedump_run.h"
 
 namespace {

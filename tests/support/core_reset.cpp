@@ -6,6 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "app/main_loop.h"
 #include "app/settings.h"
 #include "decor/font_table.h"
 #include "kit/font.h"
@@ -44,7 +45,7 @@ void FreshMachine(const vpc::Card& card, vpc::Options options) {
 int RunFreshProgram(const vpc::Card& card, vpc::Options options) {
     options.echoText = false;
     ResetCoreState();
-    return vpc::runProgram(card, options);
+    return vpc::runProgram(card, options, RunPixmora);
 }
 
 vpc::Card TinyCard(uint16_t width, uint16_t height, uint16_t granularityKb) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
 
 namespace fs = std::filesystem;

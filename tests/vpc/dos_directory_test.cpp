@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host/dos_directory.h"
+#include "host/dos_directory.h"
 
 namespace fs = std::filesystem;
 

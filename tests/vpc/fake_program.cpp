@@ -5,7 +5,7 @@
 
 std::function<void()> fakeProgram;
 
-[[noreturn]] void RunPixmora() {
+void FakeProgram() {
     if (fakeProgram) fakeProgram();
     pc::exitProgram(0);
 }

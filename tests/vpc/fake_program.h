@@ -1,5 +1,8 @@
-// The body of the stand-in program that vpc::runProgram starts.
+// A stand-in program for vpc::runProgram: each test says what it does on the virtual PC.
 #pragma once
 #include <functional>
 
 extern std::function<void()> fakeProgram;
+
+// Runs fakeProgram, then exits with status 0.
+[[noreturn]] void FakeProgram();

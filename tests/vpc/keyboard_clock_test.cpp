@@ -1,7 +1,7 @@
 // The virtual clock, the key script and the end of runs in which no key can come.
 #include <gtest/gtest.h>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
 #include "tests/vpc/fake_program.h"
 
@@ -147,7 +147,7 @@ TEST(NoKeyCanCome, AWaitOfSixtySecondsAfterTheScriptEndsExitsWith125) {
     };
     vpc::Options options;
     options.keys = "a,50s,b";
-    EXPECT_EQ(vpc::runProgram(vpc::defaultCard(), options), vpc::kExitNoKeys);
+    EXPECT_EQ(vpc::runProgram(vpc::defaultCard(), options, FakeProgram), vpc::kExitNoKeys);
     // a at once, b after 50 s, then one full minute of the third wait.
     EXPECT_EQ(vpc::clockHundredths(), 12u * 360000 + 5000 + 6000);
     fakeProgram = nullptr;
@@ -162,7 +162,7 @@ TEST(NoKeyCanCome, WaitsShorterThanAMinuteGoOnForEver) {
         }
         pc::exitProgram(0);
     };
-    EXPECT_EQ(vpc::runProgram(vpc::defaultCard(), {}), 0);
+    EXPECT_EQ(vpc::runProgram(vpc::defaultCard(), {}, FakeProgram), 0);
     fakeProgram = nullptr;
 }
 

@@ -1,7 +1,7 @@
 // A fresh machine and a program run on it.
 #include <gtest/gtest.h>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
 #include "tests/vpc/fake_program.h"
 
@@ -20,7 +20,7 @@ TEST(Machine, RunProgramReturnsTheExitStatusAndKeepsTheText) {
     };
     vpc::Options options;
     options.echoText = false;
-    EXPECT_EQ(vpc::runProgram(vpc::cardNoVbe(), options), 1);
+    EXPECT_EQ(vpc::runProgram(vpc::cardNoVbe(), options, FakeProgram), 1);
     EXPECT_EQ(vpc::textOutput(), "VESA not supported\r\n");
     fakeProgram = nullptr;
 }

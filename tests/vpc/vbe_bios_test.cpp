@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
 
 namespace {

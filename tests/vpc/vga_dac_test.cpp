@@ -1,7 +1,7 @@
 // The VGA DAC ports and the default palette of a mode set.
 #include <gtest/gtest.h>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
 
 namespace {

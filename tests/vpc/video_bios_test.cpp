@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/host/virtual_pc.h"
+#include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
 
 namespace {

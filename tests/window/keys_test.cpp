@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/host/sdl_keys.h"
+#include "host/frontends/sdl_keys.h"
 
 namespace {
 

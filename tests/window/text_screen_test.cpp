@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/text_screen.h"
+#include "host/frontends/text_screen.h"
 
 namespace {
 

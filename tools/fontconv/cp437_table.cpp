@@ -1,7 +1,7 @@
 // Code page 437 as Unicode: the graphic symbols of 00h-1Fh and 7Fh, ASCII, and the upper half.
 #include "fontconv/cp437_table.h"
 
-#include "platform/host/cp437_unicode.h"
+#include "host/frontends/cp437_unicode.h"
 
 namespace fontconv {
 namespace {

@@ -1,0 +1,45 @@
+// The optional block after a capture's mode entries: the monitor's EDID and the mode test's verdicts.
+//
+// Layout (little-endian):
+//   0    u16  FFFFh, which no mode entry has as its number
+//   2    8    "VBETAIL" and a zero
+//   10   u8   flags (kTrailerEdidAsked, kTrailerTested, kTrailerEscaped)
+//   11   u8   EdidState
+//   12   u16  n, the verdicts that follow
+//   14   128  the EDID block as read (zeros unless EDID_READ)
+//   142  n x 34 bytes: one ModeVerdict each, fields in their declared order
+#pragma once
+#include <stdint.h>
+
+#include "platform/capture/mode_verdict.h"
+
+constexpr uint16_t kTrailerHeadSize = 142;
+constexpr uint16_t kVerdictSize = 34;
+constexpr uint16_t kMostVerdicts = 160;
+constexpr uint16_t kEdidSize = 128;
+
+constexpr uint8_t kTrailerEdidAsked = 0x01;
+constexpr uint8_t kTrailerTested = 0x02;
+constexpr uint8_t kTrailerEscaped = 0x04;  // Esc ended the mode test early
+constexpr uint8_t kTrailerVerdictsCut = 0x08;  // more modes than kMostVerdicts were tested
+
+enum EdidState : uint8_t {
+    EDID_NOT_ASKED = 0,
+    EDID_NO_DDC = 1,       // 4F15h BL=00h did not answer 004Fh
+    EDID_READ_FAILED = 2,  // 4F15h BL=01h did not answer 004Fh
+    EDID_READ = 3,
+};
+
+struct CaptureTrailer {
+    uint8_t flags;
+    uint8_t edidState;
+    uint16_t edidAx;  // AX of the 4F15h call that failed (not stored in the file)
+    uint8_t edid[kEdidSize];
+    uint16_t count;
+    ModeVerdict verdicts[kMostVerdicts];
+};
+
+void PutTrailerHead(const CaptureTrailer& trailer, uint8_t out[kTrailerHeadSize]);
+void PutVerdict(const ModeVerdict& verdict, uint8_t out[kVerdictSize]);
+// Reads a whole trailing block; false unless it is exactly one.
+bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& trailer);

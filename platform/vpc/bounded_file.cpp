@@ -1,0 +1,43 @@
+// Host files read whole, but only regular files and only up to a limit.
+#include "platform/vpc/bounded_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vpc {
+
+bool keepRegular(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+FileRead readBoundedFile(const std::string& path, size_t limit, std::string& content) {
+    // Opening a FIFO without O_NONBLOCK waits for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return FileRead::unopenable;
+    if (!keepRegular(fd)) {
+        ::close(fd);
+        return FileRead::notRegular;
+    }
+    content.assign(limit + 1, '\0');
+    size_t done = 0;
+    FileRead result = FileRead::ok;
+    while (done < content.size()) {
+        ssize_t n = ::read(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            result = FileRead::failed;
+            break;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (result == FileRead::ok && done > limit) result = FileRead::tooLarge;
+    content.resize(result == FileRead::ok ? done : 0);
+    return result;
+}
+
+}  // namespace vpc

@@ -1,0 +1,35 @@
+// Building card profiles from mode rows (shared by the built-in cards and the text format).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/vpc/virtual_pc.h"
+
+namespace vpc {
+
+// The row with every zero field derived.
+ModeRow completeRow(ModeRow row);
+// Video memory the mode's visible page needs (planar modes of 65535 x 65535 pass 4 GB).
+uint64_t modeBytes(const ModeRow& row);
+std::array<uint8_t, 256> modeInfoFor(const ModeRow& row, uint32_t memoryBytes);
+// Room for the OEM string before the VBE 2.0 strings that follow it.
+constexpr size_t kOemRoom = 31;
+Card buildCard(const std::string& name, uint16_t version, uint32_t memoryKb,
+               const std::vector<ModeRow>& rows, const std::string& oem, const std::string& product);
+// A well-formed EDID 1.3 base block of a monitor whose preferred timing has this size.
+std::vector<uint8_t> monitorEdid(const char maker[3], uint16_t product, const char* name, uint16_t width,
+                                 uint16_t height);
+
+}  // namespace vpc
+
+namespace vpc {
+
+// Red, green, blue and reserved mask size and position of a direct-colour depth.
+struct ColourMasks {
+    uint8_t sizes[4], positions[4];
+};
+ColourMasks defaultMasks(uint8_t bpp);
+
+}  // namespace vpc

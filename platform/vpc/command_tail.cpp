@@ -1,0 +1,17 @@
+// pc::commandTail on the virtual PC: the tail the options give, cut as DOS would cut it.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/vpc/machine.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+uint8_t commandTail(char* dst, uint8_t room) {
+    const std::string& tail = vpc::machine().options.commandTail;
+    size_t len = std::min<size_t>({tail.size(), 127, room});
+    std::memcpy(dst, tail.data(), len);
+    return static_cast<uint8_t>(len);
+}
+
+}  // namespace pc

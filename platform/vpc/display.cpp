@@ -1,0 +1,90 @@
+// The virtual display: the current graphics mode's pixels from video memory through the DAC.
+#include "platform/vpc/card_profiles.h"
+#include "platform/vpc/machine.h"
+#include "platform/vpc/vbe_layout.h"
+
+namespace vpc {
+
+namespace {
+
+struct Geometry {
+    int width, height;
+    uint32_t pitch;
+    uint8_t bpp, model;
+};
+
+uint8_t videoByte(uint64_t at) {
+    std::span<const uint8_t> v = machine().video;
+    return at < v.size() ? v[at] : 0;
+}
+
+// Planar modes keep their planes one after another in video memory.
+uint8_t planarIndex(const Geometry& g, int x, int y) {
+    uint64_t planeSize = uint64_t{g.pitch} * g.height;
+    uint8_t index = 0;
+    for (int p = 0; p < g.bpp; ++p) {
+        uint8_t byte = videoByte(p * planeSize + uint64_t{g.pitch} * y + x / 8);
+        index = static_cast<uint8_t>(index | ((byte >> (7 - x % 8)) & 1) << p);
+    }
+    return index;
+}
+
+uint32_t directColour(const Geometry& g, const uint8_t* info, int x, int y) {
+    int bytes = (g.bpp + 7) / 8;
+    uint64_t at = uint64_t{g.pitch} * y + uint64_t{static_cast<uint32_t>(x)} * bytes;
+    uint32_t pixel = 0;
+    for (int i = 0; i < bytes; ++i) pixel |= uint32_t{videoByte(at + i)} << (8 * i);
+    ColourMasks masks = defaultMasks(g.bpp);
+    if (info[vbe::kRedMaskSize] || info[vbe::kRedMaskSize + 2] || info[vbe::kRedMaskSize + 4]) {
+        for (int c = 0; c < 3; ++c) {
+            masks.sizes[c] = info[vbe::kRedMaskSize + 2 * c];
+            masks.positions[c] = info[vbe::kRedMaskSize + 2 * c + 1];
+        }
+    }
+    uint32_t rgb = 0;
+    for (int c = 0; c < 3; ++c) {
+        uint32_t size = masks.sizes[c] > 8 ? 8 : masks.sizes[c];
+        uint32_t component = 0;
+        if (size) {
+            uint32_t max = (1u << size) - 1;
+            component = (masks.positions[c] < 32 ? (pixel >> masks.positions[c]) & max : 0) * 255 / max;
+        }
+        rgb = rgb << 8 | component;
+    }
+    return rgb;
+}
+
+}  // namespace
+
+Screen visibleScreen() {
+    const Machine& m = machine();
+    Screen s;
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) s.palette[i * 3 + c] = dacTo8Bit(m.dac[i][c]);
+    if (m.textColumns != 0) return s;
+    const uint8_t* info = m.modeInfo.data();
+    Geometry g{get16(info + vbe::kXResolution), get16(info + vbe::kYResolution),
+               get16(info + vbe::kBytesPerScanLine), info[vbe::kBitsPerPixel], info[vbe::kMemoryModel]};
+    if (g.width == 0 || g.height == 0) return s;
+    s.width = g.width;
+    s.height = g.height;
+    s.indexed = g.bpp <= 8;
+    size_t count = size_t(g.width) * g.height;
+    s.rgb.resize(count);
+    if (s.indexed) s.indices.resize(count);
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            size_t i = size_t(y) * g.width + x;
+            if (!s.indexed) {
+                s.rgb[i] = directColour(g, info, x, y);
+                continue;
+            }
+            uint8_t index = g.bpp == 8 ? videoByte(uint64_t{g.pitch} * y + x) : planarIndex(g, x, y);
+            s.indices[i] = index;
+            s.rgb[i] = uint32_t{s.palette[index * 3]} << 16 | s.palette[index * 3 + 1] << 8 | s.palette[index * 3 + 2];
+        }
+    }
+    return s;
+}
+
+}  // namespace vpc

@@ -1,0 +1,129 @@
+// The virtual PC's state and the calls its parts make on each other.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/vpc/virtual_pc.h"
+#include "platform/pc.h"
+
+namespace vpc {
+
+constexpr uint32_t kRealMemorySize = 0x100000;
+constexpr uint16_t kWindowSegment = 0xA000;  // the 64 KB screen window
+constexpr uint32_t kWindowSize = 0x10000;
+// TotalMemory may claim up to 4 GB; the virtual card gets at most this much,
+// more than any mode's page needs, so that a profile cannot make every mode
+// set clear gigabytes of host memory. Window positions past it are refused.
+constexpr uint32_t kMostVideoMemory = 64u << 20;
+
+// The video BIOS ROM at C000h: a far return for WinFuncPtr, the three
+// character sets of AX=1130h, and the copy of the controller block that
+// the far pointers of function 00h point into.
+constexpr uint16_t kRomSegment = 0xC000;
+constexpr uint16_t kRomFarReturn = 0x0010;
+constexpr uint16_t kRomFont8x8 = 0x1000;   // 256 x 8 bytes
+constexpr uint16_t kRomFont8x14 = 0x1800;  // 256 x 14 bytes
+constexpr uint16_t kRomFont8x16 = 0x2600;  // 256 x 16 bytes
+constexpr uint16_t kRomController = 0x4000;
+
+constexpr uint32_t kHundredthsPerDay = 24u * 360000u;
+constexpr uint32_t kNoKeyLimit = 60 * 100;  // one wait this long without a key: none can come
+constexpr int kHandleCount = 20;            // DOS handle table; 0-4 are the standard devices
+constexpr int kFirstFileHandle = 5;
+
+struct OpenFile {
+    int fd = -1;
+    bool readable = false, writable = false;
+};
+
+struct Machine {
+    Card card;
+    Options options;
+    std::vector<uint8_t> memory;  // the first megabyte
+    // The card's video memory and, past its end, one window's worth of bytes
+    // that nothing shows or reads: the window pointer stays addressable for
+    // 64 KB at every position.
+    std::vector<uint8_t> videoStore;
+    std::span<uint8_t> video;     // the card's video memory
+
+    // Video mode.
+    int mode = 3;
+    int textColumns = 80;         // 0 in graphics modes
+    std::array<uint8_t, 256> modeInfo{};
+    uint32_t windowBase = 0;      // video memory byte at A000:0000 for writes; set by placeWindow
+    uint32_t readBase = 0;        // ... for reads (a card may have separate windows)
+    bool windowReadable = true;   // some window at A000h can be read
+    uint16_t realGranularityKb = 0;  // the set mode's real bank step; 0: as its block says
+    int bankCalls = 0;
+    int modeInfoCalls = 0;
+
+    // VGA DAC.
+    uint8_t dac[256][3] = {};
+    uint8_t writeIndex = 0, writeComponent = 0;
+    uint8_t readIndex = 0, readComponent = 0;
+    bool dacReading = false;
+    uint8_t retraceToggle = 0;
+
+    // Mouse driver.
+    uint16_t mouseMask = 0;
+    pc::MouseWords* mouseWords = nullptr;
+    MouseRange mouseColumns{0, 639}, mouseRows{0, 199};
+
+    // DOS files.
+    OpenFile files[kHandleCount];
+    long diskFullAfter = -1;      // bytes that still fit; negative: never full
+    bool readOnlyDirectory = false;
+
+    // Clock and keyboard.
+    uint32_t elapsed = 0;         // hundredths since start = keyboard polls
+    std::vector<ScriptKey> script;
+    size_t nextScriptKey = 0;
+    std::deque<std::array<uint8_t, 2>> keyBuffer;
+    uint32_t waitStart = 0;       // elapsed at the start of the current wait
+    std::vector<uint32_t> timedWaits;  // elapsed at the start of every timed wait
+
+    std::string text;             // text-mode output
+    int shots = 0;
+};
+
+Machine& machine();
+
+// Parts that set each other up.
+void resetMemory();
+// Gives the video memory size bytes (and the window's tail) and places the window at 0.
+void resetVideoMemory(uint32_t size);
+// Moves the window to video memory byte base (base < video.size()).
+void placeWindow(uint32_t base);
+void loadRomFonts(uint8_t* memory);
+void loadDefaultPalette();
+void resetFiles();
+void resetKeyboard(std::vector<ScriptKey> script);
+void removeOldShots(const std::string& dir);
+void writeShot();
+// Sets a standard VGA mode (03h, 12h, 13h, the text modes); false when unknown.
+bool setVgaMode(uint8_t mode, bool clear);
+// What the program does on its way out, for the ends the machine makes
+// itself (a closed window, a failed screenshot): the mouse handler
+// unregistered, then mode 01h and 03h.
+void returnToTextMode();
+void vbeCall(pc::Regs& r, void* block, uint16_t blockLen);
+// The set mode's 4F01h block: its window, what the window can do, its bank
+// step (realGranularityKb 0: the block's); the window goes to 0.
+void takeModeBlock(const std::array<uint8_t, 256>& info, uint16_t realGranularityKb);
+void installControllerCopy();
+// Ports 40h and 43h: PIT channel 0, counting at 1193182 Hz on the virtual clock.
+void pitControl(uint8_t value);
+uint8_t pitRead();
+
+// Little-endian fields of BIOS blocks.
+inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline void put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+}  // namespace vpc

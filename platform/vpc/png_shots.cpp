@@ -1,0 +1,80 @@
+// Screenshots of headless runs: the visible screen as numbered PNG files.
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+
+#include "platform/vpc/machine.h"
+
+namespace vpc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// libpng reports errors by longjmp, so nothing here owns resources beyond
+// the file and the two libpng structures.
+bool writePng(const char* path, const Screen& s) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> row(size_t(s.width) * 3);
+    bool ok = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, s.width, s.height, 8, s.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_color palette[256];
+        for (int i = 0; i < 256; ++i) palette[i] = {s.palette[i * 3], s.palette[i * 3 + 1], s.palette[i * 3 + 2]};
+        if (s.indexed) png_set_PLTE(png, info, palette, 256);
+        png_write_info(png, info);
+        for (int y = 0; y < s.height; ++y) {
+            if (s.indexed) {
+                png_write_row(png, s.indices.data() + size_t(y) * s.width);
+                continue;
+            }
+            for (int x = 0; x < s.width; ++x) {
+                uint32_t c = s.rgb[size_t(y) * s.width + x];
+                row[x * 3] = static_cast<uint8_t>(c >> 16);
+                row[x * 3 + 1] = static_cast<uint8_t>(c >> 8);
+                row[x * 3 + 2] = static_cast<uint8_t>(c);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace
+
+void removeOldShots(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const std::regex numbered("[0-9]{3,}\\.png");
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
+        if (std::regex_match(e.path().filename().string(), numbered)) fs::remove(e.path(), ec);
+}
+
+void writeShot() {
+    Machine& m = machine();
+    Screen s = visibleScreen();
+    if (s.width == 0) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "%03d.png", ++m.shots);
+    std::string path = (fs::path(m.options.shotsDir) / name).string();
+    if (writePng(path.c_str(), s)) return;
+    std::error_code ec;
+    fs::remove(path, ec);
+    std::fprintf(stderr, "pixmora: cannot write screenshot %s\n", path.c_str());
+    returnToTextMode();
+    throw ProgramExit{kExitCantCreate};
+}
+
+int shotCount() { return machine().shots; }
+
+}  // namespace vpc
