@@ -2,7 +2,7 @@
 #include "kit/fatal.h"
 
 #include "kit/clock.h"
-#include "kit/vesa.h"
+#include "kit/bios_mode.h"
 #include "platform/pc.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "bench/dos/bench_report.h"
 #include "bench/dos/seam_probe.h"
 #include "kit/pit_clock.h"
-#include "kit/vesa.h"
+#include "kit/bios_mode.h"
 #include "platform/pc.h"
 
 void RunPixmora() {

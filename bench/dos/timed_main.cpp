@@ -7,9 +7,10 @@
 #include "bench/dos/floors.h"
 #include "kit/bmp_export.h"
 #include "kit/draw.h"
-#include "kit/font.h"
+#include "kit/font_file.h"
+#include "kit/text_render.h"
 #include "kit/pit_clock.h"
-#include "kit/vesa.h"
+#include "kit/bios_mode.h"
 #include "platform/pc.h"
 
 namespace {
@@ -80,7 +81,7 @@ void RunPixmora() {
         pit = ReplayTrace(c.trace, Floor::RepStosd, bytes);
         ReportLine(c.name, "stosd", 1, pit, bytes);
     }
-    LoadFont(FontTable[EMBOSS_FONT]);
+    LoadFont(FontTableEntry(EMBOSS_FONT));
     for (const KitCase& c : kKitCases) ReportLine(c.name, "draw", c.draws, TimeDraws(c.draw, c.draws), 0);
     Finish();
 }

@@ -13,9 +13,10 @@
 
 #include "kit/bmp_export.h"
 #include "kit/draw.h"
-#include "kit/font.h"
+#include "kit/font_file.h"
+#include "kit/text_render.h"
 #include "kit/screen_window.h"
-#include "kit/vesa.h"
+#include "kit/mode_set.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;

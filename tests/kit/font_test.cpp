@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "kit/draw.h"
-#include "kit/font.h"
-#include "kit/vesa.h"
+#include "kit/font_file.h"
+#include "kit/text_render.h"
+#include "kit/mode_set.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;
@@ -150,8 +151,8 @@ TEST(LoadFont, AShortFileReplacesOnlyTheStartOfTheBuffer) {
     LoadFont("fonts\\big.fnt");
     LoadFont("fonts\\small.fnt");
     EXPECT_EQ(CurrentFont().cellHeight, 8);
-    EXPECT_EQ(FontBuffer[2051], 0x0F);
-    EXPECT_EQ(FontBuffer[2052], 0xFF);  // still the earlier font's byte
+    EXPECT_EQ(FontBufferBytes()[2051], 0x0F);
+    EXPECT_EQ(FontBufferBytes()[2052], 0xFF);  // still the earlier font's byte
     PrintFontText(0, 0, "\xFF", 1, -1);  // code 255 still comes from the new file
     EXPECT_EQ(PixelAt(3, 7), 0);
     EXPECT_EQ(PixelAt(4, 7), 1);
@@ -200,7 +201,7 @@ std::vector<uint8_t> PlainWalk(uint16_t width, uint16_t height, int16_t x, int16
                 uint16_t k = uint16_t(px - penX), r = uint16_t(py - y);
                 if (k >= width || r >= height) continue;
                 uint32_t index = uint32_t(code) * height + r;
-                uint8_t bits = index < 4096 ? FontBuffer[4 + index] : 0;
+                uint8_t bits = index < 4096 ? FontBufferBytes()[4 + index] : 0;
                 bool set = k % 16 < 8 && (bits & (0x80 >> (k % 16)));
                 int32_t colour = set ? ink : paper;
                 if (colour >= 0) canvas[size_t(py) * canvasWidth + px] = uint8_t(colour);
