@@ -23,13 +23,13 @@ class FontFileState {
     friend void ResetFontFile();
 
 public:
-    static const CurrentFontState& Current() { return currentFont; }
-    static const uint8_t* Buffer() { return FontBuffer; }
+    static constexpr const CurrentFontState& current = currentFont;
+    static constexpr const uint8_t (&buffer)[FONT_BUFFER_SIZE] = FontBuffer;
 };
 
-inline const CurrentFontState& CurrentFont() { return FontFileState::Current(); }
+inline const CurrentFontState& CurrentFont() { return FontFileState::current; }
 // The font file as last read: cell width and height words, then the glyphs.
-inline const uint8_t* FontBufferBytes() { return FontFileState::Buffer(); }
+inline const uint8_t* FontBufferBytes() { return FontFileState::buffer; }
 
 void LoadFont(Bytes path);
 // A BIOS character set (INT 10h 1130h): 0 is 8 x 8, 1 is 8 x 16, 2 is 8 x 14;

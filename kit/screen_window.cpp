@@ -9,8 +9,8 @@ BankCache ScreenWindowState::bankCache;
 namespace {
 
 // This file's reads of the state it writes.
-[[gnu::always_inline]] inline const ScreenMode& Mode() { return ScreenWindowState::Mode(); }
-[[gnu::always_inline]] inline const BankCache& Cache() { return ScreenWindowState::Bank(); }
+constexpr const ScreenMode& mode = ScreenWindowState::mode;
+constexpr const BankCache& cache = ScreenWindowState::bank;
 
 struct DepthRow {
     int16_t bpp, index;
@@ -31,58 +31,58 @@ constexpr DepthRow kDepths[] = {
 void SelectPixelDepth(int16_t bpp) {
     for (const DepthRow& row : kDepths) {
         if (row.bpp != bpp) continue;
-        ScreenMode& mode = ScreenWindowState::screenMode;
-        mode.depthIndex = row.index;
-        mode.pixelShift = row.shift;
-        mode.bytesPerPixel = row.bytesPerPixel;
+        ScreenMode& writable = ScreenWindowState::screenMode;
+        writable.depthIndex = row.index;
+        writable.pixelShift = row.shift;
+        writable.bytesPerPixel = row.bytesPerPixel;
         return;
     }
 }
 
 void UseScreenMode(const ModeInfoBlock& info) {
-    ScreenMode& mode = ScreenWindowState::screenMode;
-    mode.width = info.xResolution;
-    mode.height = info.yResolution;
-    mode.pitch = info.bytesPerScanLine;
-    mode.granularityKb = info.winGranularity;
-    mode.bitsPerPixel = info.bitsPerPixel;
+    ScreenMode& writable = ScreenWindowState::screenMode;
+    writable.width = info.xResolution;
+    writable.height = info.yResolution;
+    writable.pitch = info.bytesPerScanLine;
+    writable.granularityKb = info.winGranularity;
+    writable.bitsPerPixel = info.bitsPerPixel;
 }
 
 // A granularity that is 0, above 64 KB or not a power of two cannot be
 // reached by halving; such a card is addressed as if its granularity were
 // 64 KB. Worked out again only when the mode's granularity changes.
 uint16_t BankShift() {
-    BankCache& cache = ScreenWindowState::bankCache;
-    uint16_t granularity = Mode().granularityKb;
-    if (granularity != cache.granularityKb) {
-        cache.granularityKb = granularity;
-        cache.shift = 0;
+    BankCache& writable = ScreenWindowState::bankCache;
+    uint16_t granularity = mode.granularityKb;
+    if (granularity != writable.granularityKb) {
+        writable.granularityKb = granularity;
+        writable.shift = 0;
         for (uint16_t shift = 0; shift <= 6; ++shift)
-            if ((64u >> shift) == granularity) cache.shift = shift;
+            if ((64u >> shift) == granularity) writable.shift = shift;
     }
-    return cache.shift;
+    return writable.shift;
 }
 
 namespace {
 
 // The bank check of every store: the shift without a call while the mode's granularity stays.
 [[gnu::always_inline]] inline uint16_t Shift() {
-    return Mode().granularityKb == Cache().granularityKb ? Cache().shift : BankShift();
+    return mode.granularityKb == cache.granularityKb ? cache.shift : BankShift();
 }
 
 [[gnu::always_inline]] inline uint32_t PixelAddress(int16_t x, int16_t y) {
     uint32_t row = static_cast<uint16_t>(y);
     uint32_t column = static_cast<uint16_t>(x);
-    uint32_t address = row * Mode().pitch + (column << Mode().pixelShift);
-    if (Mode().bitsPerPixel == 24) address += static_cast<uint16_t>(x);
+    uint32_t address = row * mode.pitch + (column << mode.pixelShift);
+    if (mode.bitsPerPixel == 24) address += static_cast<uint16_t>(x);
     return address;
 }
 
 // Byte distance between neighbouring pixels of a row: 1 << pixelShift, plus 1
 // in 24-bit modes (3 bytes per pixel).
 [[gnu::always_inline]] inline uint16_t PixelStep() {
-    uint16_t step = static_cast<uint16_t>(1u << Mode().pixelShift);
-    if (Mode().bitsPerPixel == 24) ++step;
+    uint16_t step = static_cast<uint16_t>(1u << mode.pixelShift);
+    if (mode.bitsPerPixel == 24) ++step;
     return step;
 }
 
@@ -93,7 +93,7 @@ uint16_t BankPiece(uint32_t address, uint32_t remaining) {
     // A seam call moves at most 65535 bytes: a whole bank goes in two halves.
     uint32_t room = 0x8000u - (address & 0x7FFFu);
     uint16_t bank = static_cast<uint16_t>(address >> 16);
-    if (static_cast<uint16_t>(bank << Shift()) != Cache().position) SetBank(bank);
+    if (static_cast<uint16_t>(bank << Shift()) != cache.position) SetBank(bank);
     return static_cast<uint16_t>(remaining < room ? remaining : room);
 }
 
@@ -127,7 +127,7 @@ void FillScreenBytes(uint32_t address, uint8_t value, uint32_t count) {
     offset = static_cast<uint16_t>(address);
     if (offset + count > 0x10000u) return false;
     uint16_t bank = static_cast<uint16_t>(address >> 16);
-    if (static_cast<uint16_t>(bank << Shift()) != Cache().position) SetBank(bank);
+    if (static_cast<uint16_t>(bank << Shift()) != cache.position) SetBank(bank);
     return true;
 }
 
@@ -140,7 +140,7 @@ void FillBytes(uint32_t address, uint8_t value, uint32_t count) {
 }
 
 // One byte per pixel, back to back: the depths the window takes directly.
-[[gnu::always_inline]] inline bool BytePixels() { return Mode().bytesPerPixel == 1 && PixelStep() == 1; }
+[[gnu::always_inline]] inline bool BytePixels() { return mode.bytesPerPixel == 1 && PixelStep() == 1; }
 
 void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
     EachBankPiece(address, count, [dst](uint16_t offset, uint32_t done, uint16_t piece) {
@@ -175,7 +175,7 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
     if (!BytePixels()) return false;
     if ((ink < 0 && paper < 0) || count == 0) return true;
     const uint8_t keep = static_cast<uint8_t>(0xFF00u >> width);
-    const uint16_t pitch = Mode().pitch;
+    const uint16_t pitch = mode.pitch;
     uint32_t address = PixelAddress(x, y);
     uint32_t last = address + uint32_t{count - 1u} * pitch + width - 1;
     uint16_t offset;
@@ -202,9 +202,8 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
 
 void SetBank(uint16_t bank) {
     uint16_t position = static_cast<uint16_t>(bank << BankShift());
-    BankCache& cache = ScreenWindowState::bankCache;
     if (position == cache.position) return;
-    cache.position = position;
+    ScreenWindowState::bankCache.position = position;
     for (uint16_t window = 0; window <= 1; ++window) {
         pc::Regs r = {};
         r.ax = 0x4F05;
@@ -215,7 +214,7 @@ void SetBank(uint16_t bank) {
 }
 
 uint16_t RowsInOneBank(int16_t y, uint16_t most) {
-    uint32_t pitch = Mode().pitch;
+    uint32_t pitch = mode.pitch;
     if (pitch == 0 || pitch > 0x10000u) return most;
     uint32_t start = PixelAddress(0, y);
     uint32_t bankEnd = (start | 0xFFFFu) + 1;
@@ -228,14 +227,14 @@ bool PixelVisible(int16_t x, int16_t y) {
 }
 
 void StorePixel(int16_t x, int16_t y, int32_t colour) {
-    if (Mode().bytesPerPixel == 1) {
+    if (mode.bytesPerPixel == 1) {
         FillBytes(PixelAddress(x, y), static_cast<uint8_t>(colour), 1);
         return;
     }
     uint32_t value = static_cast<uint32_t>(colour);
     uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                         static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    uint16_t size = Mode().bytesPerPixel;
+    uint16_t size = mode.bytesPerPixel;
     if (size > 4) size = 4;
     WriteScreenBytes(PixelAddress(x, y), bytes, size);
 }
@@ -254,7 +253,7 @@ void StoreColumn(int16_t x, int16_t y1, int16_t y2, int32_t colour) {
         return;
     }
     uint32_t address = PixelAddress(x, y1);
-    uint16_t pitch = Mode().pitch;
+    uint16_t pitch = mode.pitch;
     for (int32_t y = y1; y <= y2; ++y, address += pitch) {
         uint16_t offset;
         InOneBank(address, 1, offset);
@@ -270,7 +269,7 @@ void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour) {
         return;
     }
     uint32_t address = PixelAddress(x1, y1);
-    uint16_t pitch = Mode().pitch;
+    uint16_t pitch = mode.pitch;
     // Rows that fill the whole scan line lie back to back: one fill, a bank at a time.
     if (width == pitch) {
         FillScreenBytes(address, static_cast<uint8_t>(colour), width * rows);
@@ -280,13 +279,13 @@ void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour) {
 }
 
 void LoadPixels(int16_t y, int16_t x, uint16_t count, uint8_t* dst) {
-    if (PixelStep() != Mode().bytesPerPixel) {
+    if (PixelStep() != mode.bytesPerPixel) {
         for (uint16_t i = 0; i < count; ++i) {
             int16_t column = static_cast<int16_t>(x + i);
-            ReadScreenBytes(PixelAddress(column, y), dst, Mode().bytesPerPixel);
-            dst += Mode().bytesPerPixel;
+            ReadScreenBytes(PixelAddress(column, y), dst, mode.bytesPerPixel);
+            dst += mode.bytesPerPixel;
         }
         return;
     }
-    ReadScreenBytes(PixelAddress(x, y), dst, static_cast<uint32_t>(count) * Mode().bytesPerPixel);
+    ReadScreenBytes(PixelAddress(x, y), dst, static_cast<uint32_t>(count) * mode.bytesPerPixel);
 }

@@ -35,8 +35,8 @@ class ScreenWindowState {
     friend void ResetScreenWindow();
 
 public:
-    static const ScreenMode& Mode() { return screenMode; }
-    static const BankCache& Bank() { return bankCache; }
+    static constexpr const ScreenMode& mode = screenMode;
+    static constexpr const BankCache& bank = bankCache;
 };
 
 // The mode the BIOS has just set, as its 4F01h block describes it.
@@ -49,15 +49,15 @@ inline void ResetScreenWindow() {
     ScreenWindowState::bankCache = BankCache{};
 }
 
-inline uint16_t ScreenWidth() { return ScreenWindowState::Mode().width; }
-inline uint16_t ScreenHeight() { return ScreenWindowState::Mode().height; }
-inline uint16_t BytesPerLine() { return ScreenWindowState::Mode().pitch; }
-inline uint8_t BitsPerPixel() { return ScreenWindowState::Mode().bitsPerPixel; }
-inline uint16_t BytesPerPixel() { return ScreenWindowState::Mode().bytesPerPixel; }
+inline uint16_t ScreenWidth() { return ScreenWindowState::mode.width; }
+inline uint16_t ScreenHeight() { return ScreenWindowState::mode.height; }
+inline uint16_t BytesPerLine() { return ScreenWindowState::mode.pitch; }
+inline uint8_t BitsPerPixel() { return ScreenWindowState::mode.bitsPerPixel; }
+inline uint16_t BytesPerPixel() { return ScreenWindowState::mode.bytesPerPixel; }
 // 0 to 4 for 8, 15, 16, 32 and 24 bits.
-inline int16_t PixelDepthIndex() { return ScreenWindowState::Mode().depthIndex; }
-inline int16_t ClipRight() { return static_cast<int16_t>(ScreenWindowState::Mode().width); }
-inline int16_t ClipBottom() { return static_cast<int16_t>(ScreenWindowState::Mode().height); }
+inline int16_t PixelDepthIndex() { return ScreenWindowState::mode.depthIndex; }
+inline int16_t ClipRight() { return static_cast<int16_t>(ScreenWindowState::mode.width); }
+inline int16_t ClipBottom() { return static_cast<int16_t>(ScreenWindowState::mode.height); }
 
 // Halvings from 64 KB banks down to the current mode's window granularity.
 uint16_t BankShift();

@@ -4,8 +4,8 @@
 #include "bench/dos/pit_read_cost.h"
 #include "kit/mode_probe.h"
 #include "kit/pit_clock.h"
-#include "platform/vbe_blocks.h"
 #include "platform/pc.h"
+#include "platform/vbe_blocks.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // PXBENCH.COM: times the menu from start, each screen, its two floors and a few kit cases; writes BENCH.TXT.
 // Nothing in this build counts or probes: the drawing runs as in PIXMORA.COM.
 #include "app/main_menu.h"
-#include "decor/font_table.h"
 #include "bench/dos/bench_cases.h"
 #include "bench/dos/bench_report.h"
 #include "bench/dos/floors.h"
+#include "decor/font_table.h"
+#include "kit/bios_mode.h"
 #include "kit/bmp_export.h"
 #include "kit/draw.h"
 #include "kit/font_file.h"
-#include "kit/text_render.h"
 #include "kit/pit_clock.h"
-#include "kit/bios_mode.h"
+#include "kit/text_render.h"
 #include "platform/pc.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "decor/font_table.h"
 #include "bench/host/bench_machine.h"
+#include "decor/font_table.h"
 #include "kit/bmp_export.h"
 #include "kit/draw.h"
 #include "kit/font_file.h"

@@ -16,8 +16,8 @@
 #include "kit/font_file.h"
 #include "kit/text_render.h"
 #include "kit/vbe_modes.h"
-#include "platform/pc.h"
 #include "platform/host/virtual_pc.h"
+#include "platform/pc.h"
 #include "screens/screens.h"
 #include "tests/support/core_reset.h"
 

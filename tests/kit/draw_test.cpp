@@ -8,8 +8,8 @@
 
 #include "kit/draw.h"
 #include "kit/font_file.h"
-#include "kit/text_render.h"
 #include "kit/mode_set.h"
+#include "kit/text_render.h"
 #include "tests/support/core_reset.h"
 
 using testing_support::Picture;

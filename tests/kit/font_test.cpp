@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "kit/draw.h"
 #include "kit/font_file.h"
-#include "kit/text_render.h"
 #include "kit/mode_set.h"
+#include "kit/text_render.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ std::vector<uint8_t> MakeFont(uint16_t width, uint16_t height, uint8_t rowByte, 
 }
 
 void SetGlyph(std::vector<uint8_t>& font, uint8_t code, std::vector<uint8_t> rows) {
-    uint16_t height = uint16_t(font[2] | font[3] << 8);
+    uint16_t height = ReadLe16(&font[2]);
     for (size_t r = 0; r < rows.size(); ++r) font[4 + size_t(code) * height + r] = rows[r];
 }
 

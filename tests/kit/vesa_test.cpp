@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/bios_mode.h"
 #include "kit/draw.h"
 #include "kit/font_file.h"
-#include "kit/screen_window.h"
-#include "kit/bios_mode.h"
 #include "kit/mode_set.h"
+#include "kit/screen_window.h"
 #include "kit/vbe_modes.h"
 #include "tests/support/core_reset.h"
 
@@ -128,7 +128,7 @@ TEST(SetBank, GranularityGivesTheShiftAndTheCacheSavesCalls) {
     SetModeNumber(0x101);
     int before = vpc::bankCallCount();
     SetBank(1);
-    EXPECT_EQ(ScreenWindowState::Bank().position, 16);
+    EXPECT_EQ(ScreenWindowState::bank.position, 16);
     EXPECT_EQ(vpc::windowOffset(), 0x10000u);
     EXPECT_EQ(vpc::bankCallCount(), before + 2);  // window A, then B
     SetBank(1);
@@ -139,7 +139,7 @@ TEST(SelectPixelDepth, UnknownDepthChangesNothing) {
     FreshMachine(vpc::defaultCard());
     SelectPixelDepth(24);
     EXPECT_EQ(PixelDepthIndex(), 4);
-    EXPECT_EQ(ScreenWindowState::Mode().pixelShift, 1);
+    EXPECT_EQ(ScreenWindowState::mode.pixelShift, 1);
     EXPECT_EQ(BytesPerPixel(), 3);
     SelectPixelDepth(12);
     EXPECT_EQ(PixelDepthIndex(), 4);

@@ -9,8 +9,8 @@
 #include "app/settings.h"
 #include "decor/font_table.h"
 #include "kit/font_file.h"
-#include "kit/screen_window.h"
 #include "kit/mode_set.h"
+#include "kit/screen_window.h"
 #include "kit/vbe_modes.h"
 
 namespace testing_support {
