@@ -9,7 +9,9 @@ class VbeModesState {
     friend void ResetVbeModes();
 };
 
-// 0 when a BIOS has ever answered function 00h with "VESA", else -1.
+// Function 00h: -1 (true) when the block's signature, read as a little-endian
+// number, lies below the preset "ASEV", as "VESA" does (written by this call
+// or an earlier one); 0 otherwise.
 int16_t VbePresent();
 // The state at start-up: "ASEV", no answer yet.
 inline void ResetVbeModes() {

@@ -62,7 +62,7 @@ constexpr uint8_t kModelDirect = 6;
 
 }  // namespace vbe
 
-// The ModeInfoBlock as the kit reads it.
+// The ModeInfoBlock as every reader of the block sees it.
 struct ModeInfoBlock {
     uint16_t modeAttributes;
     uint8_t winAAttributes, winBAttributes;
