@@ -13,7 +13,7 @@ Key WaitKeyTimed() {
     for (;;) {
         Key key = {};
         key.len = pc::keyRead(key.bytes);
-        if (ElapsedSince(start) >= keyTimeout && autoRun == 1) {
+        if (ElapsedSince(start) >= KeyTimeout() && AutoRun() == 1) {
             key.len = 2;
             key.bytes[0] = '-';
             key.bytes[1] = '1';

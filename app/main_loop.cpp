@@ -5,8 +5,9 @@
 #include "app/main_menu.h"
 #include "app/settings.h"
 #include "decor/font_table.h"
+#include "kit/bios_mode.h"
 #include "kit/fatal.h"
-#include "kit/vesa.h"
+#include "kit/vbe_modes.h"
 #include "platform/pc.h"
 #include "screens/screens.h"
 
@@ -39,16 +40,16 @@ void Pause() { WaitKeyTimed(); }
 }
 
 [[noreturn]] void AutomaticRun() {
-    keyTimeout = 2000;
+    SetKeyTimeout(2000);
     ShowModeList();
     Pause();
     PhotoModeList();
-    keyTimeout = 1000;
+    SetKeyTimeout(1000);
     Pause();
-    keyTimeout = 3000;
+    SetKeyTimeout(3000);
     ShowAboutPage1();
     Pause();
-    keyTimeout = 2000;
+    SetKeyTimeout(2000);
     ShowAboutPage2();
     Pause();
     EndProgram();
@@ -60,8 +61,7 @@ void RunPixmora() {
     int16_t bpp = 8;
     SetMode640x480(bpp);
     FillFontTable();
-    autoRun = 1;
-    keyTimeout = 1500;
+    ResetSettings();
     for (;;) {
         DrawMainMenu();
         MenuKey action;
@@ -74,10 +74,10 @@ void RunPixmora() {
                 Pause();
                 break;
             case MenuKey::ModeList:
-                keyTimeout = 2000;
+                SetKeyTimeout(2000);
                 ShowModeList();
                 Pause();
-                keyTimeout = 1000;
+                SetKeyTimeout(1000);
                 PhotoModeList();
                 Pause();
                 break;
@@ -91,7 +91,7 @@ void RunPixmora() {
                 ShowAboutPage2();
                 Pause();
                 break;
-            case MenuKey::ToggleAuto: autoRun = autoRun == 1 ? 0 : 1; break;
+            case MenuKey::ToggleAuto: ToggleAutoRun(); break;
             case MenuKey::AutoRun: AutomaticRun();
             case MenuKey::None: break;
         }

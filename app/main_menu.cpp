@@ -2,7 +2,7 @@
 #include "app/main_menu.h"
 
 #include "app/settings.h"
-#include "decor/palette.h"
+#include "decor/grid_background.h"
 #include "decor/text_styles.h"
 #include "decor/window.h"
 #include "kit/draw.h"
@@ -41,7 +41,7 @@ void DrawMainMenu() {
     PrintEmbossed(70, 90, "Von: das Pixmora-Team, gemacht mit C++ und eigenem Grafik-Kit", 9);
     PrintEmbossed(90, 120, "      HAUPTMENUE:", 9);
     PrintEmbossed(90, 140,
-                  autoRun == 0 ? Bytes("[Z] = Automatischer Programmablauf nach Zeit Anschalten")
+                  AutoRun() == 0 ? Bytes("[Z] = Automatischer Programmablauf nach Zeit Anschalten")
                                : Bytes("[Z] = Automatischer Programmablauf nach Zeit Ausschalten"),
                   17);
     for (const Line& line : kKeyLines) PrintEmbossed(90, line.y, line.text, 17);

@@ -1,5 +1,5 @@
 // Program-wide settings of the main loop: automatic run, time-out.
 #include "app/settings.h"
 
-int16_t autoRun = 1;
-uint16_t keyTimeout = 1500;
+int16_t Settings::autoRun = 1;
+uint16_t Settings::keyTimeout = 1500;

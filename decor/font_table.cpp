@@ -1,7 +1,7 @@
 // The program's seventeen fonts: the paths the text styles and the font screen choose by number.
 #include "decor/font_table.h"
 
-Bytes FontTable[FONT_COUNT];
+Bytes FontTableState::FontTable[FONT_COUNT];
 
 namespace {
 constexpr Bytes kFontPaths[FONT_COUNT] = {
@@ -14,5 +14,5 @@ constexpr Bytes kFontPaths[FONT_COUNT] = {
 }  // namespace
 
 void FillFontTable() {
-    for (uint8_t i = 0; i < FONT_COUNT; ++i) FontTable[i] = kFontPaths[i];
+    for (uint8_t i = 0; i < FONT_COUNT; ++i) FontTableState::FontTable[i] = kFontPaths[i];
 }

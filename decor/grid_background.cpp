@@ -1,4 +1,6 @@
 // The background: black, with a dashed dark-blue perspective grid below a vanishing point.
+#include "decor/grid_background.h"
+
 #include "decor/palette.h"
 #include "kit/draw.h"
 

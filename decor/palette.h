@@ -1,4 +1,3 @@
-// The program's palette and the black background with its dashed perspective grid.
+// The program's palette: four ramps of eight shades, six field colours, black and white.
 #pragma once
 void SetProgramPalette();
-void DrawBackground();

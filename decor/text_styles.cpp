@@ -3,7 +3,8 @@
 
 #include "decor/font_table.h"
 #include "kit/draw.h"
-#include "kit/font.h"
+#include "kit/font_file.h"
+#include "kit/text_render.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void Rivet(int16_t ox, int16_t y, int16_t r, int16_t b) {
 }  // namespace
 
 void PrintEmbossed(int16_t x, int16_t y, Bytes text, int16_t colour) {
-    LoadFont(FontTable[EMBOSS_FONT]);
+    LoadFont(FontTableEntry(EMBOSS_FONT));
     for (const EmbossPass& pass : kEmbossPasses)
         PrintFontText(x + pass.dx, y + pass.dy, text, colour + pass.shade, TRANSPARENT);
 }
@@ -60,7 +61,7 @@ void DrawFieldBox(int16_t x, int16_t y, Bytes text1, Bytes text2, int16_t frameC
     DrawLine(l + 3, b - 3, r - 3, b - 3, 35, SOLID);
     DrawLine(r - 3, t + 3, r - 3, b - 3, 35, SOLID);
     FillBox(l + 4, t + 4, r - 4, b - 4, 33);
-    LoadFont(FontTable[FIELD_FONT]);
+    LoadFont(FontTableEntry(FIELD_FONT));
     PrintFontText(x, y, text1, ink, TRANSPARENT);
     PrintFontText(x, y + 14, text2, ink, TRANSPARENT);
 }
@@ -75,7 +76,7 @@ void DrawTitleBar(int16_t x, int16_t y, Bytes title, int16_t rivetColour, int16_
     }
     Rivet(x, y, rivetColour, b);
     Rivet(x + w - 8, y, rivetColour, b);
-    LoadFont(FontTable[TITLE_FONT]);
+    LoadFont(FontTableEntry(TITLE_FONT));
     PrintFontText(x + 6, y, title, 255, TRANSPARENT);
-    LoadFont(FontTable[EMBOSS_FONT]);
+    LoadFont(FontTableEntry(EMBOSS_FONT));
 }

@@ -4,9 +4,9 @@
 #include "decor/text_styles.h"
 #include "kit/draw.h"
 
-int16_t windowShades[12];
-
 namespace {
+// Refilled by every DrawWindow from its base colour before it is read.
+int16_t windowShades[12];
 constexpr int16_t kShadeSteps[12] = {0, 1, 2, 3, 5, 7, 5, 3, 1, 0, 2, 1};
 constexpr int16_t SOLID = -1;
 }  // namespace

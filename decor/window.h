@@ -3,5 +3,4 @@
 #include <stdint.h>
 #include "kit/bytes.h"
 
-extern int16_t windowShades[12];
 void DrawWindow(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, Bytes title);

@@ -1,5 +1,6 @@
 // BIOS mode sets by number (INT 10h function 00h), such as the text mode the program ends in.
-#include "kit/vesa.h"
+#include "kit/bios_mode.h"
+
 #include "platform/pc.h"
 
 void SetBiosMode(uint8_t mode) {

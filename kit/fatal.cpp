@@ -1,8 +1,8 @@
 // The program's fatal ends: text mode first, one line, an exit status.
 #include "kit/fatal.h"
 
+#include "kit/bios_mode.h"
 #include "kit/clock.h"
-#include "kit/vesa.h"
 #include "platform/pc.h"
 
 namespace {

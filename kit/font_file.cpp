@@ -1,17 +1,21 @@
 // The current font: a font file read once into the static font buffer, or a BIOS character set.
+#include "kit/font_file.h"
+
+#include "platform/little_endian.h"
 #include "kit/dos_path.h"
-#include "kit/font.h"
 #include "platform/pc.h"
 
-uint8_t FontBuffer[FONT_BUFFER_SIZE];
-CurrentFontState currentFont = {nullptr, 0, 0, 0, 0};
+uint8_t FontFileState::FontBuffer[FONT_BUFFER_SIZE];
+CurrentFontState FontFileState::currentFont = {nullptr, 0, 0, 0, 0};
 
 void LoadFont(Bytes path) {
+    uint8_t* FontBuffer = FontFileState::FontBuffer;
+    CurrentFontState& currentFont = FontFileState::currentFont;
     uint16_t handle = OpenOrCreate(path);
     uint16_t error = 0;
     pc::fileRead(handle, FontBuffer, FONT_BUFFER_SIZE, error);
-    currentFont.cellWidth = static_cast<uint16_t>(FontBuffer[0] | FontBuffer[1] << 8);
-    currentFont.cellHeight = static_cast<uint16_t>(FontBuffer[2] | FontBuffer[3] << 8);
+    currentFont.cellWidth = ReadLe16(FontBuffer);
+    currentFont.cellHeight = ReadLe16(FontBuffer + 2);
     currentFont.localGlyphs = FontBuffer + 4;
     pc::fileClose(handle);
 }
@@ -28,6 +32,7 @@ void SelectRomFont(uint16_t kind) {
     r.ax = 0x1130;
     r.bx = static_cast<uint16_t>(table << 8);
     pc::int10(r, nullptr, 0);
+    CurrentFontState& currentFont = FontFileState::currentFont;
     currentFont.localGlyphs = nullptr;
     currentFont.glyphSegment = r.es;
     currentFont.glyphOffset = r.bp;

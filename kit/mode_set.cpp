@@ -1,11 +1,11 @@
 // Setting a mode by number: the BIOS call, then the screen window and the mouse told its size.
+#include "kit/mode_set.h"
+
+#include "kit/bios_mode.h"
 #include "kit/screen_window.h"
-#include "kit/vesa.h"
 #include "platform/pc.h"
 
-// The 4F01h answer of the last mode set. A mode 13h set replaces only its
-// size, pitch and depth, so the window granularity of the mode before stays.
-ModeInfoBlock setModeInfo;
+ModeInfoBlock ModeSetState::setModeInfo;
 
 namespace {
 
@@ -28,7 +28,7 @@ void SetVbeMode(uint16_t mode) {
 }  // namespace
 
 void SetModeNumber(uint16_t mode) {
-    ModeInfoBlock& info = setModeInfo;
+    ModeInfoBlock& info = ModeSetState::setModeInfo;
     if (mode == 0x13) {
         if (CurrentVbeMode() != 0x13) SetBiosMode(0x13);
         info.bytesPerScanLine = 320;

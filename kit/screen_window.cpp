@@ -3,10 +3,14 @@
 
 #include "platform/pc.h"
 
-ScreenMode screenMode = {0, 0, 0, 0, 0, 0, 1, 0};
-BankCache bankCache;
+ScreenMode ScreenWindowState::screenMode = kStartScreenMode;
+BankCache ScreenWindowState::bankCache;
 
 namespace {
+
+// This file's reads of the state it writes.
+constexpr const ScreenMode& mode = ScreenWindowState::mode;
+constexpr const BankCache& cache = ScreenWindowState::bank;
 
 struct DepthRow {
     int16_t bpp, index;
@@ -27,57 +31,58 @@ constexpr DepthRow kDepths[] = {
 void SelectPixelDepth(int16_t bpp) {
     for (const DepthRow& row : kDepths) {
         if (row.bpp != bpp) continue;
-        screenMode.depthIndex = row.index;
-        screenMode.pixelShift = row.shift;
-        screenMode.bytesPerPixel = row.bytesPerPixel;
+        ScreenMode& writable = ScreenWindowState::screenMode;
+        writable.depthIndex = row.index;
+        writable.pixelShift = row.shift;
+        writable.bytesPerPixel = row.bytesPerPixel;
         return;
     }
 }
 
 void UseScreenMode(const ModeInfoBlock& info) {
-    screenMode.width = info.xResolution;
-    screenMode.height = info.yResolution;
-    screenMode.pitch = info.bytesPerScanLine;
-    screenMode.granularityKb = info.winGranularity;
-    screenMode.bitsPerPixel = info.bitsPerPixel;
+    ScreenMode& writable = ScreenWindowState::screenMode;
+    writable.width = info.xResolution;
+    writable.height = info.yResolution;
+    writable.pitch = info.bytesPerScanLine;
+    writable.granularityKb = info.winGranularity;
+    writable.bitsPerPixel = info.bitsPerPixel;
 }
 
 // A granularity that is 0, above 64 KB or not a power of two cannot be
 // reached by halving; such a card is addressed as if its granularity were
 // 64 KB. Worked out again only when the mode's granularity changes.
 uint16_t BankShift() {
-    uint16_t granularity = screenMode.granularityKb;
-    if (granularity != bankCache.granularityKb) {
-        bankCache.granularityKb = granularity;
-        bankCache.shift = 0;
+    BankCache& writable = ScreenWindowState::bankCache;
+    uint16_t granularity = mode.granularityKb;
+    if (granularity != writable.granularityKb) {
+        writable.granularityKb = granularity;
+        writable.shift = 0;
         for (uint16_t shift = 0; shift <= 6; ++shift)
-            if ((64u >> shift) == granularity) bankCache.shift = shift;
+            if ((64u >> shift) == granularity) writable.shift = shift;
     }
-    return bankCache.shift;
+    return writable.shift;
 }
 
 namespace {
 
-constexpr uint16_t WINDOW_SEGMENT = 0xA000;
-
 // The bank check of every store: the shift without a call while the mode's granularity stays.
 [[gnu::always_inline]] inline uint16_t Shift() {
-    return screenMode.granularityKb == bankCache.granularityKb ? bankCache.shift : BankShift();
+    return mode.granularityKb == cache.granularityKb ? cache.shift : BankShift();
 }
 
 [[gnu::always_inline]] inline uint32_t PixelAddress(int16_t x, int16_t y) {
     uint32_t row = static_cast<uint16_t>(y);
     uint32_t column = static_cast<uint16_t>(x);
-    uint32_t address = row * screenMode.pitch + (column << screenMode.pixelShift);
-    if (screenMode.bitsPerPixel == 24) address += static_cast<uint16_t>(x);
+    uint32_t address = row * mode.pitch + (column << mode.pixelShift);
+    if (mode.bitsPerPixel == 24) address += static_cast<uint16_t>(x);
     return address;
 }
 
 // Byte distance between neighbouring pixels of a row: 1 << pixelShift, plus 1
 // in 24-bit modes (3 bytes per pixel).
 [[gnu::always_inline]] inline uint16_t PixelStep() {
-    uint16_t step = static_cast<uint16_t>(1u << screenMode.pixelShift);
-    if (screenMode.bitsPerPixel == 24) ++step;
+    uint16_t step = static_cast<uint16_t>(1u << mode.pixelShift);
+    if (mode.bitsPerPixel == 24) ++step;
     return step;
 }
 
@@ -88,7 +93,7 @@ uint16_t BankPiece(uint32_t address, uint32_t remaining) {
     // A seam call moves at most 65535 bytes: a whole bank goes in two halves.
     uint32_t room = 0x8000u - (address & 0x7FFFu);
     uint16_t bank = static_cast<uint16_t>(address >> 16);
-    if (static_cast<uint16_t>(bank << Shift()) != bankCache.position) SetBank(bank);
+    if (static_cast<uint16_t>(bank << Shift()) != cache.position) SetBank(bank);
     return static_cast<uint16_t>(remaining < room ? remaining : room);
 }
 
@@ -105,7 +110,7 @@ void EachBankPiece(uint32_t address, uint32_t count, Move move) {
 
 void WriteScreenBytes(uint32_t address, const uint8_t* src, uint32_t count) {
     EachBankPiece(address, count, [src](uint16_t offset, uint32_t done, uint16_t piece) {
-        pc::farWrite(WINDOW_SEGMENT, offset, src + done, piece);
+        pc::farWrite(pc::kWindowSegment, offset, src + done, piece);
     });
 }
 
@@ -122,7 +127,7 @@ void FillScreenBytes(uint32_t address, uint8_t value, uint32_t count) {
     offset = static_cast<uint16_t>(address);
     if (offset + count > 0x10000u) return false;
     uint16_t bank = static_cast<uint16_t>(address >> 16);
-    if (static_cast<uint16_t>(bank << Shift()) != bankCache.position) SetBank(bank);
+    if (static_cast<uint16_t>(bank << Shift()) != cache.position) SetBank(bank);
     return true;
 }
 
@@ -135,11 +140,11 @@ void FillBytes(uint32_t address, uint8_t value, uint32_t count) {
 }
 
 // One byte per pixel, back to back: the depths the window takes directly.
-[[gnu::always_inline]] inline bool BytePixels() { return screenMode.bytesPerPixel == 1 && PixelStep() == 1; }
+[[gnu::always_inline]] inline bool BytePixels() { return mode.bytesPerPixel == 1 && PixelStep() == 1; }
 
 void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
     EachBankPiece(address, count, [dst](uint16_t offset, uint32_t done, uint16_t piece) {
-        pc::farRead(WINDOW_SEGMENT, offset, dst + done, piece);
+        pc::farRead(pc::kWindowSegment, offset, dst + done, piece);
     });
 }
 
@@ -170,7 +175,7 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
     if (!BytePixels()) return false;
     if ((ink < 0 && paper < 0) || count == 0) return true;
     const uint8_t keep = static_cast<uint8_t>(0xFF00u >> width);
-    const uint16_t pitch = screenMode.pitch;
+    const uint16_t pitch = mode.pitch;
     uint32_t address = PixelAddress(x, y);
     uint32_t last = address + uint32_t{count - 1u} * pitch + width - 1;
     uint16_t offset;
@@ -197,8 +202,8 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
 
 void SetBank(uint16_t bank) {
     uint16_t position = static_cast<uint16_t>(bank << BankShift());
-    if (position == bankCache.position) return;
-    bankCache.position = position;
+    if (position == cache.position) return;
+    ScreenWindowState::bankCache.position = position;
     for (uint16_t window = 0; window <= 1; ++window) {
         pc::Regs r = {};
         r.ax = 0x4F05;
@@ -209,7 +214,7 @@ void SetBank(uint16_t bank) {
 }
 
 uint16_t RowsInOneBank(int16_t y, uint16_t most) {
-    uint32_t pitch = screenMode.pitch;
+    uint32_t pitch = mode.pitch;
     if (pitch == 0 || pitch > 0x10000u) return most;
     uint32_t start = PixelAddress(0, y);
     uint32_t bankEnd = (start | 0xFFFFu) + 1;
@@ -222,14 +227,14 @@ bool PixelVisible(int16_t x, int16_t y) {
 }
 
 void StorePixel(int16_t x, int16_t y, int32_t colour) {
-    if (screenMode.bytesPerPixel == 1) {
+    if (mode.bytesPerPixel == 1) {
         FillBytes(PixelAddress(x, y), static_cast<uint8_t>(colour), 1);
         return;
     }
     uint32_t value = static_cast<uint32_t>(colour);
     uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                         static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    uint16_t size = screenMode.bytesPerPixel;
+    uint16_t size = mode.bytesPerPixel;
     if (size > 4) size = 4;
     WriteScreenBytes(PixelAddress(x, y), bytes, size);
 }
@@ -248,7 +253,7 @@ void StoreColumn(int16_t x, int16_t y1, int16_t y2, int32_t colour) {
         return;
     }
     uint32_t address = PixelAddress(x, y1);
-    uint16_t pitch = screenMode.pitch;
+    uint16_t pitch = mode.pitch;
     for (int32_t y = y1; y <= y2; ++y, address += pitch) {
         uint16_t offset;
         InOneBank(address, 1, offset);
@@ -264,7 +269,7 @@ void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour) {
         return;
     }
     uint32_t address = PixelAddress(x1, y1);
-    uint16_t pitch = screenMode.pitch;
+    uint16_t pitch = mode.pitch;
     // Rows that fill the whole scan line lie back to back: one fill, a bank at a time.
     if (width == pitch) {
         FillScreenBytes(address, static_cast<uint8_t>(colour), width * rows);
@@ -274,13 +279,13 @@ void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour) {
 }
 
 void LoadPixels(int16_t y, int16_t x, uint16_t count, uint8_t* dst) {
-    if (PixelStep() != screenMode.bytesPerPixel) {
+    if (PixelStep() != mode.bytesPerPixel) {
         for (uint16_t i = 0; i < count; ++i) {
             int16_t column = static_cast<int16_t>(x + i);
-            ReadScreenBytes(PixelAddress(column, y), dst, screenMode.bytesPerPixel);
-            dst += screenMode.bytesPerPixel;
+            ReadScreenBytes(PixelAddress(column, y), dst, mode.bytesPerPixel);
+            dst += mode.bytesPerPixel;
         }
         return;
     }
-    ReadScreenBytes(PixelAddress(x, y), dst, static_cast<uint32_t>(count) * screenMode.bytesPerPixel);
+    ReadScreenBytes(PixelAddress(x, y), dst, static_cast<uint32_t>(count) * mode.bytesPerPixel);
 }

@@ -4,9 +4,8 @@
 #include "platform/vbe_blocks.h"
 
 // The current mode as this file addresses it: its size, pitch, depth and
-// window granularity. Written by UseScreenMode and SelectPixelDepth only;
-// other files read it through the functions below. Drawing is clipped to
-// the screen: columns 0 to ClipRight() - 1, rows 0 to ClipBottom() - 1.
+// window granularity. Drawing is clipped to the screen: columns 0 to
+// ClipRight() - 1, rows 0 to ClipBottom() - 1.
 struct ScreenMode {
     uint16_t width, height, pitch, granularityKb;
     uint8_t bitsPerPixel;
@@ -14,32 +13,51 @@ struct ScreenMode {
     uint16_t bytesPerPixel;  // likewise
     int16_t depthIndex;
 };
-extern ScreenMode screenMode;
+constexpr ScreenMode kStartScreenMode = {0, 0, 0, 0, 0, 0, 1, 0};
+
+// The window's position in the mode's granularity units as last set, and
+// the shift from 64 KB banks to those units for the granularity it was
+// worked out from. A mode set leaves the position as it was.
+struct BankCache {
+    uint16_t position;
+    uint16_t granularityKb, shift;
+};
+
+// The screen's state, written only by the functions named here (this
+// file's, and ResetScreenWindow for a fresh start); everyone reads it.
+class ScreenWindowState {
+    static ScreenMode screenMode;
+    static BankCache bankCache;
+    friend void UseScreenMode(const ModeInfoBlock& info);
+    friend void SelectPixelDepth(int16_t bpp);
+    friend uint16_t BankShift();
+    friend void SetBank(uint16_t bank);
+    friend void ResetScreenWindow();
+
+public:
+    static constexpr const ScreenMode& mode = screenMode;
+    static constexpr const BankCache& bank = bankCache;
+};
 
 // The mode the BIOS has just set, as its 4F01h block describes it.
 void UseScreenMode(const ModeInfoBlock& info);
 // The depth the program asked for, in bits; one it does not know changes nothing.
 void SelectPixelDepth(int16_t bpp);
+// The state at start-up: no mode, 8 bits, the window position 0.
+inline void ResetScreenWindow() {
+    ScreenWindowState::screenMode = kStartScreenMode;
+    ScreenWindowState::bankCache = BankCache{};
+}
 
-inline uint16_t ScreenWidth() { return screenMode.width; }
-inline uint16_t ScreenHeight() { return screenMode.height; }
-inline uint16_t BytesPerLine() { return screenMode.pitch; }
-inline uint8_t BitsPerPixel() { return screenMode.bitsPerPixel; }
-inline uint16_t BytesPerPixel() { return screenMode.bytesPerPixel; }
+inline uint16_t ScreenWidth() { return ScreenWindowState::mode.width; }
+inline uint16_t ScreenHeight() { return ScreenWindowState::mode.height; }
+inline uint16_t BytesPerLine() { return ScreenWindowState::mode.pitch; }
+inline uint8_t BitsPerPixel() { return ScreenWindowState::mode.bitsPerPixel; }
+inline uint16_t BytesPerPixel() { return ScreenWindowState::mode.bytesPerPixel; }
 // 0 to 4 for 8, 15, 16, 32 and 24 bits.
-inline int16_t PixelDepthIndex() { return screenMode.depthIndex; }
-inline int16_t ClipRight() { return static_cast<int16_t>(screenMode.width); }
-inline int16_t ClipBottom() { return static_cast<int16_t>(screenMode.height); }
-
-// The window's position in the mode's granularity units as last set, and
-// the shift from 64 KB banks to those units for the granularity it was
-// worked out from. Written by this file only; a mode set leaves the
-// position as it was.
-struct BankCache {
-    uint16_t position;
-    uint16_t granularityKb, shift;
-};
-extern BankCache bankCache;
+inline int16_t PixelDepthIndex() { return ScreenWindowState::mode.depthIndex; }
+inline int16_t ClipRight() { return static_cast<int16_t>(ScreenWindowState::mode.width); }
+inline int16_t ClipBottom() { return static_cast<int16_t>(ScreenWindowState::mode.height); }
 
 // Halvings from 64 KB banks down to the current mode's window granularity.
 uint16_t BankShift();

@@ -1,5 +1,7 @@
 // The text renderer: strings in the current font, pixel by pixel, clipped.
-#include "kit/font.h"
+#include "kit/text_render.h"
+
+#include "kit/font_file.h"
 #include "kit/screen_window.h"
 #include "platform/pc.h"
 

@@ -1,40 +1,20 @@
-// VBE presence test, mode probing and description, and the mode search of the mode set.
+// VBE presence test, mode probing for the mode list, and the mode search of the mode set.
+#include "kit/vbe_modes.h"
+
+#include "platform/little_endian.h"
 #include "kit/fatal.h"
-#include "kit/font.h"
+#include "kit/font_file.h"
+#include "kit/mode_probe.h"
+#include "kit/mode_set.h"
 #include "kit/screen_window.h"
-#include "kit/vesa.h"
 #include "platform/pc.h"
 
-// The controller block keeps "ASEV" until a BIOS answers; it is never preset again.
-uint8_t vbeInfoBlock[512] = {'A', 'S', 'E', 'V'};
+uint8_t VbeModesState::vbeInfoBlock[512] = {'A', 'S', 'E', 'V'};
 
 namespace {
 
-constexpr uint16_t FIRST_PROBED_MODE = 0x100;
-constexpr uint16_t LAST_PROBED_MODE = 0x400;
-
-void ProbeMode(uint16_t mode, ModeInfoBlock& block) {
-    __builtin_memset(&block, 0, sizeof block);
-    pc::Regs r = {};
-    r.ax = 0x4F01;
-    r.cx = mode;
-    pc::int10(r, &block, sizeof block);
-}
-
 bool UsableDepth(uint8_t bpp) {
     return bpp == 4 || bpp == 8 || bpp == 15 || bpp == 16 || bpp == 24 || bpp == 32;
-}
-
-void Describe(uint16_t mode, const ModeInfoBlock& block, ModeText& text) {
-    text.clear();
-    text.putDecimal(block.xResolution);
-    text.put('x');
-    text.putDecimal(block.yResolution);
-    text.put(' ');
-    text.putDecimal(block.bitsPerPixel);
-    text.put(" Bits (");
-    text.putHex(mode);
-    text.put("h)");
 }
 
 }  // namespace
@@ -42,9 +22,9 @@ void Describe(uint16_t mode, const ModeInfoBlock& block, ModeText& text) {
 int16_t VbePresent() {
     pc::Regs r = {};
     r.ax = 0x4F00;
-    pc::int10(r, vbeInfoBlock, sizeof vbeInfoBlock);
-    uint32_t signature = vbeInfoBlock[0] | uint32_t(vbeInfoBlock[1]) << 8 |
-                         uint32_t(vbeInfoBlock[2]) << 16 | uint32_t(vbeInfoBlock[3]) << 24;
+    uint8_t* block = VbeModesState::vbeInfoBlock;
+    pc::int10(r, block, sizeof VbeModesState::vbeInfoBlock);
+    uint32_t signature = ReadLe32(block);
     return signature < 0x56455341u ? -1 : 0;
 }
 
@@ -53,14 +33,13 @@ ModeWalk StartModeWalk() {
     return ModeWalk{FIRST_PROBED_MODE};
 }
 
-bool NextUsableMode(ModeWalk& walk, ModeText& text) {
-    text.clear();
+bool NextUsableMode(ModeWalk& walk, UsableMode& mode) {
     ModeInfoBlock block;
     while (walk.next <= LAST_PROBED_MODE) {
-        uint16_t mode = walk.next++;
-        ProbeMode(mode, block);
+        uint16_t number = walk.next++;
+        ProbeMode(number, &block);
         if (!UsableDepth(block.bitsPerPixel)) continue;
-        Describe(mode, block, text);
+        mode = UsableMode{number, block.xResolution, block.yResolution, block.bitsPerPixel};
         return true;
     }
     return false;
@@ -82,7 +61,7 @@ void SetVesaMode(int16_t width, int16_t height, int16_t& bpp) {
     SelectPixelDepth(bpp);
     ModeInfoBlock block;
     for (uint16_t mode = FIRST_PROBED_MODE; mode <= LAST_PROBED_MODE; ++mode) {
-        ProbeMode(mode, block);
+        ProbeMode(mode, &block);
         if (block.xResolution == 0) continue;
         if (block.xResolution != static_cast<uint16_t>(width) ||
             block.yResolution != static_cast<uint16_t>(height) || block.bitsPerPixel != bpp)

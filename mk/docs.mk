@@ -4,4 +4,4 @@
 .PHONY: docs
 
 docs: build dos dos-vbedump image
-	scripts/doc-figures.py --pixmora $(BUILD)/run/platform/host/pixmora --build $(BUILD)
+	scripts/doc-figures.py --pixmora $(BUILD)/run/pixmora --build $(BUILD)

@@ -17,8 +17,10 @@ struct Regs {
 // Results behind far pointers (ES:BP of 1130h, VBE strings) are read with farRead.
 void int10(Regs& r, void* block, uint16_t blockLen);
 
-// Real-mode memory at seg:off. The screen window is segment A000h (64 KB,
-// positioned by VBE 4F05h); off + len never exceeds 65536.
+// The screen window's segment (64 KB, positioned by VBE 4F05h).
+constexpr uint16_t kWindowSegment = 0xA000;
+
+// Real-mode memory at seg:off; off + len never exceeds 65536.
 void farRead(uint16_t seg, uint16_t off, void* dst, uint16_t len);
 void farWrite(uint16_t seg, uint16_t off, const void* src, uint16_t len);
 void farFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t len);

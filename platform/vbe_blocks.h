@@ -62,7 +62,7 @@ constexpr uint8_t kModelDirect = 6;
 
 }  // namespace vbe
 
-// The ModeInfoBlock as the kit reads it.
+// The ModeInfoBlock as every reader of the block sees it.
 struct ModeInfoBlock {
     uint16_t modeAttributes;
     uint8_t winAAttributes, winBAttributes;
@@ -98,3 +98,13 @@ static_assert(__builtin_offsetof(ModeInfoBlock, numberOfImagePages) == vbe::kNum
 static_assert(__builtin_offsetof(ModeInfoBlock, redMaskSize) == vbe::kRedMaskSize, "layout");
 static_assert(__builtin_offsetof(ModeInfoBlock, directColorModeInfo) == vbe::kDirectColorModeInfo, "layout");
 static_assert(__builtin_offsetof(ModeInfoBlock, physBaseLow) == vbe::kPhysBasePtr, "layout");
+
+// The one reading of a ModeInfoBlock's bytes (a capture, the virtual card's
+// copy): its fields are little-endian, as on every machine this runs on, so
+// the bytes are the record.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the blocks are read in place");
+inline ModeInfoBlock DecodeModeInfo(const uint8_t* bytes) {
+    ModeInfoBlock info;
+    __builtin_memcpy(&info, bytes, sizeof info);
+    return info;
+}

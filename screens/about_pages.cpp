@@ -1,5 +1,5 @@
 // The two About pages: how the program came about, and what it is for.
-#include "decor/palette.h"
+#include "decor/grid_background.h"
 #include "decor/text_styles.h"
 #include "screens/screens.h"
 

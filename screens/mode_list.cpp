@@ -1,8 +1,8 @@
 // The mode list screen: the card's usable VBE modes in five columns of field boxes.
-#include "decor/palette.h"
+#include "decor/grid_background.h"
 #include "decor/text_styles.h"
 #include "decor/window.h"
-#include "kit/vesa.h"
+#include "kit/vbe_modes.h"
 #include "screens/screens.h"
 
 namespace {
@@ -17,34 +17,23 @@ struct ModeListEntry {
 };
 ModeListEntry modeTable[MOST_SHOWN];
 
-// The characters of text from position at up to the first stop byte (or the
-// end); at moves past the stop byte.
-Bytes Until(Bytes text, uint16_t& at, uint8_t stop) {
-    uint16_t begin = at;
-    while (at < text.len && text.at(at) != stop) ++at;
-    Bytes piece(text.data + begin, static_cast<uint16_t>(at - begin));
-    if (at < text.len) ++at;
-    return piece;
-}
-
-// Trailing blanks removed, right-aligned with blanks in front. A value longer
-// than its field keeps its leading characters: the field is never overrun.
+// Right-aligned with blanks in front. A value longer than its field keeps
+// its leading digits: the field is never overrun.
 template <uint16_t N>
-void RightAligned(Bytes value, TextBuf<N>& field) {
-    while (value.len > 0 && value.at(value.len - 1) == ' ') --value.len;
+void RightAligned(uint16_t value, TextBuf<N>& field) {
+    TextBuf<5> digits;
+    digits.putDecimal(value);
     field.clear();
-    for (uint16_t pad = value.len; pad < N; ++pad) field.put(' ');
-    field.put(value);
+    for (uint16_t pad = digits.len; pad < N; ++pad) field.put(' ');
+    field.put(digits.bytes());
 }
 
-void CutDescription(Bytes text, ModeListEntry& entry) {
-    uint16_t at = 0;
-    RightAligned(Until(text, at, 'x'), entry.widthText);
-    RightAligned(Until(text, at, ' '), entry.heightText);
-    RightAligned(Until(text, at, ' '), entry.depthText);
-    Until(text, at, '(');
+void Fill(const UsableMode& mode, ModeListEntry& entry) {
+    RightAligned(mode.width, entry.widthText);
+    RightAligned(mode.height, entry.heightText);
+    RightAligned(mode.bitsPerPixel, entry.depthText);
     entry.modeText.clear();
-    for (uint16_t i = 0; i < 3 && at + i < text.len; ++i) entry.modeText.put(text.at(at + i));
+    entry.modeText.putHex(mode.number);
 }
 
 void DrawEntry(int16_t k, const ModeListEntry& entry) {
@@ -71,11 +60,11 @@ void ShowModeList() {
     PrintEmbossed(15, 13, "Super, Ihre Grafikkarte kennt  VESA, folgende  Modi sind vorhanden:", 1);
     for (int16_t c = 0; c < COLUMNS; ++c) PrintEmbossed(LEFT + COLUMN_STEP * c, 27, " Br  Ho Ti Hex", 9);
     int16_t count = 0;
-    ModeText text;
+    UsableMode mode;
     ModeWalk walk = StartModeWalk();
-    while (NextUsableMode(walk, text)) {
+    while (NextUsableMode(walk, mode)) {
         if (count < MOST_SHOWN) {
-            CutDescription(text.bytes(), modeTable[count]);
+            Fill(mode, modeTable[count]);
             DrawEntry(count, modeTable[count]);
         }
         ++count;

@@ -1,7 +1,7 @@
 // The palette screen: all 256 entries as a labelled 16 x 16 grid, numbers running down the columns.
 #include "decor/window.h"
 #include "kit/draw.h"
-#include "kit/font.h"
+#include "kit/text_render.h"
 #include "screens/screens.h"
 
 void ShowPalette() {

@@ -5,18 +5,17 @@
 #include "platform/capture/capture_layout.h"
 #include "vbedump/edid.h"
 #include "vbedump/mode_test_text.h"
+#include "vbedump/report_line.h"
 
 using namespace capture;
 
 namespace {
 
-using Line = TextBuf<160>;
-
 // The far pointer at field leads into the block itself: segment 0, offset below 512.
 enum class Target : uint8_t { None, Inside, Outside };
 
 Target TargetOf(const uint8_t* block, uint16_t field) {
-    uint16_t off = Word(block + field), seg = Word(block + field + 2);
+    uint16_t off = ReadLe16(block + field), seg = ReadLe16(block + field + 2);
     if (seg == 0 && off == 0) return Target::None;
     return seg == 0 && off < kControllerSize ? Target::Inside : Target::Outside;
 }
@@ -36,8 +35,8 @@ void ReadList(const uint8_t* block, ModeList& list) {
     list.count = 0;
     list.ended = list.target != Target::Inside;
     if (list.target != Target::Inside) return;
-    for (uint16_t at = Word(block + kModeList); at + 2u <= kControllerSize && list.count < kMostListed; at += 2) {
-        uint16_t mode = Word(block + at);
+    for (uint16_t at = ReadLe16(block + kModeList); at + 2u <= kControllerSize && list.count < kMostListed; at += 2) {
+        uint16_t mode = ReadLe16(block + at);
         if (mode == 0xFFFF) {
             list.ended = true;
             return;
@@ -118,17 +117,18 @@ struct ModeFacts {
 ModeFacts FactsOf(uint16_t number, const uint8_t* info) {
     ModeFacts f;
     f.number = number;
-    f.attributes = Word(info + kModeAttributes);
-    f.winA = info[kWinAAttributes];
-    f.winB = info[kWinBAttributes];
-    f.granularity = Word(info + kWinGranularity);
-    f.winSize = Word(info + kWinSize);
-    f.pitch = Word(info + kBytesPerScanLine);
-    f.width = Word(info + kXResolution);
-    f.height = Word(info + kYResolution);
-    f.bpp = info[kBitsPerPixel];
-    f.model = info[kMemoryModel];
-    f.pages = info[kNumberOfImagePages];
+    ModeInfoBlock block = DecodeModeInfo(info);
+    f.attributes = block.modeAttributes;
+    f.winA = block.winAAttributes;
+    f.winB = block.winBAttributes;
+    f.granularity = block.winGranularity;
+    f.winSize = block.winSize;
+    f.pitch = block.bytesPerScanLine;
+    f.width = block.xResolution;
+    f.height = block.yResolution;
+    f.bpp = block.bitsPerPixel;
+    f.model = block.memoryModel;
+    f.pages = block.numberOfImagePages;
     f.empty = !(f.attributes & kOptionalInfo) || f.width == 0 || f.height == 0 || f.bpp == 0;
     f.inferred = false;
     if (!f.empty) return f;
@@ -157,56 +157,33 @@ bool PowerOfTwoUpTo64(uint16_t kb) { return kb != 0 && kb <= 64 && (kb & (kb - 1
 
 bool BankedAccess(const ModeFacts& f) { return !(f.attributes & kNoBankedWindow) && (f.winA & 0x01); }
 
-void Emit(const TextSink& out, Line& line) {
-    line.put("\r\n");
-    out.write(out.context, reinterpret_cast<const char*>(line.data), line.len);
-    line.clear();
-}
+void PutEither(ReportLine& line, bool first, Bytes a, Bytes b) { line.put(first ? a : b); }
 
-void EmitText(const TextSink& out, Bytes text) {
-    Line line;
-    line.put(text);
-    Emit(out, line);
-}
-
-void PutEither(Line& line, bool first, Bytes a, Bytes b) { line.put(first ? a : b); }
-
-void PadTo(Line& line, uint16_t column) {
-    while (line.len < column) line.put(' ');
-}
-
-void PutRight(Line& line, uint32_t value, uint16_t width) {
+void PutRight(ReportLine& line, uint32_t value, uint16_t width) {
     TextBuf<10> digits;
     digits.putDecimal(value);
     for (uint16_t i = digits.len; i < width; ++i) line.put(' ');
     line.put(digits.bytes());
 }
 
-void PutMode(Line& line, uint16_t mode) {
-    if (mode < 0x100) line.put('0');
-    if (mode < 0x10) line.put('0');
-    line.putHex(mode);
-    line.put('h');
-}
-
-void PutVersion(Line& line, uint16_t version) {
+void PutVersion(ReportLine& line, uint16_t version) {
     line.putHex(version >> 8);
     line.put('.');
     line.putHex(version & 0xFF);
 }
 
 // A string of the capture: printable bytes as they are, control bytes as '?'.
-void PutString(Line& line, const uint8_t* block, uint16_t field) {
+void PutString(ReportLine& line, const uint8_t* block, uint16_t field) {
     switch (TargetOf(block, field)) {
         case Target::None: line.put("(none)"); return;
         case Target::Outside: line.put("(unknown: outside the capture)"); return;
         case Target::Inside: break;
     }
-    for (uint16_t at = Word(block + field); at < kControllerSize && block[at] != 0 && line.len < 140; ++at)
+    for (uint16_t at = ReadLe16(block + field); at < kControllerSize && block[at] != 0 && line.len < 140; ++at)
         line.put(block[at] < 0x20 ? uint8_t{'?'} : block[at]);
 }
 
-void PutWindow(Line& line, uint8_t attributes) {
+void PutWindow(ReportLine& line, uint8_t attributes) {
     line.put(attributes & 0x01 ? 'e' : '-');
     line.put(attributes & 0x02 ? 'r' : '-');
     line.put(attributes & 0x04 ? 'w' : '-');
@@ -227,40 +204,40 @@ Bytes ModelName(uint8_t model) {
 }
 
 void Header(const TextSink& out, const uint8_t* block, const ModeList& list) {
-    uint16_t version = Word(block + kVersion);
-    EmitText(out, "Pixmora card report (VBEDUMP)");
-    Line line;
+    uint16_t version = ReadLe16(block + kVersion);
+    EmitLine(out, "Pixmora card report (VBEDUMP)");
+    ReportLine line;
     line.put("VBE version      ");
     PutVersion(line, version);
-    Emit(out, line);
+    EmitLine(out, line);
     line.put("OEM string       ");
     PutString(line, block, kOemString);
-    Emit(out, line);
+    EmitLine(out, line);
     if (version >= 0x0200) {
         line.put("OEM software     ");
-        PutVersion(line, Word(block + kOemSoftwareRev));
-        Emit(out, line);
+        PutVersion(line, ReadLe16(block + kOemSoftwareRev));
+        EmitLine(out, line);
         line.put("Vendor           ");
         PutString(line, block, kOemVendor);
-        Emit(out, line);
+        EmitLine(out, line);
         line.put("Product          ");
         PutString(line, block, kOemProduct);
-        Emit(out, line);
+        EmitLine(out, line);
         line.put("Revision         ");
         PutString(line, block, kOemRevision);
-        Emit(out, line);
+        EmitLine(out, line);
     }
-    uint32_t capabilities = Word(block + kCapabilities) | uint32_t{Word(block + kCapabilities + 2)} << 16;
+    uint32_t capabilities = ReadLe16(block + kCapabilities) | uint32_t{ReadLe16(block + kCapabilities + 2)} << 16;
     line.put("Capabilities     ");
     for (uint16_t shift = 28; shift > 0 && (capabilities >> shift) == 0; shift -= 4) line.put('0');
     line.putHex(capabilities);
     PutEither(line, capabilities & 1, "h: DAC switchable to 8 bits", "h: DAC 6 bits");
     PutEither(line, capabilities & 2, ", not VGA compatible", ", VGA compatible");
-    Emit(out, line);
+    EmitLine(out, line);
     line.put("Total memory     ");
-    line.putDecimal(uint32_t{Word(block + kTotalMemory)} * 64);
+    line.putDecimal(uint32_t{ReadLe16(block + kTotalMemory)} * 64);
     line.put(" KB");
-    Emit(out, line);
+    EmitLine(out, line);
     line.put("Mode list        ");
     if (list.target == Target::Outside) {
         line.put("unknown: outside the capture");
@@ -269,13 +246,13 @@ void Header(const TextSink& out, const uint8_t* block, const ModeList& list) {
         PutEither(line, list.count == 1, " mode", " modes");
         if (list.target == Target::Inside) line.put(", inside the information block");
     }
-    Emit(out, line);
+    EmitLine(out, line);
 }
 
 void ModeLine(const TextSink& out, const ModeFacts& f, const ModeList& list, bool listed, uint16_t copyOf) {
-    Line line;
-    PutMode(line, f.number);
-    PadTo(line, 6);
+    ReportLine line;
+    PutModeNumber(line, f.number);
+    PadLine(line, 6);
     if (f.empty && !f.inferred) {
         line.put("unknown");
     } else {
@@ -286,7 +263,7 @@ void ModeLine(const TextSink& out, const ModeFacts& f, const ModeList& list, boo
         line.putDecimal(f.bpp);
         if (f.inferred) line.put('*');
     }
-    PadTo(line, 21);
+    PadLine(line, 21);
     Bytes model = ModelName(f.model);
     if (model.len) {
         line.put(model);
@@ -294,7 +271,7 @@ void ModeLine(const TextSink& out, const ModeFacts& f, const ModeList& list, boo
         line.put("model ");
         line.putDecimal(f.model);
     }
-    PadTo(line, 31);
+    PadLine(line, 31);
     PutRight(line, f.pitch, 5);
     PutRight(line, uint32_t{f.pages} + 1, 6);
     line.put("  ");
@@ -319,16 +296,16 @@ void ModeLine(const TextSink& out, const ModeFacts& f, const ModeList& list, boo
     }
     if (copyOf != 0xFFFF) {
         line.put("  same as ");
-        PutMode(line, copyOf);
+        PutModeNumber(line, copyOf);
     }
-    Emit(out, line);
+    EmitLine(out, line);
 }
 
 void ModeWarnings(const TextSink& out, const ModeFacts& f, bool listed, uint16_t& count) {
-    Line line;
+    ReportLine line;
     auto start = [&] {
         line.put("  ");
-        PutMode(line, f.number);
+        PutModeNumber(line, f.number);
         line.put(": ");
         ++count;
     };
@@ -338,7 +315,7 @@ void ModeWarnings(const TextSink& out, const ModeFacts& f, bool listed, uint16_t
             line.put("window granularity ");
             line.putDecimal(f.granularity);
             line.put(" KB is not a power of two from 1 to 64");
-            Emit(out, line);
+            EmitLine(out, line);
         } else if (f.granularity != 64) {
             start();
             line.put("window granularity ");
@@ -346,7 +323,7 @@ void ModeWarnings(const TextSink& out, const ModeFacts& f, bool listed, uint16_t
             line.put(" KB, not 64 KB: bank numbers count in ");
             line.putDecimal(f.granularity);
             line.put(" KB steps");
-            Emit(out, line);
+            EmitLine(out, line);
         }
     }
     if (!(f.empty && !f.inferred) && f.pitch != ExpectedPitch(f)) {
@@ -356,42 +333,42 @@ void ModeWarnings(const TextSink& out, const ModeFacts& f, bool listed, uint16_t
         line.put(" bytes, not ");
         line.putDecimal(ExpectedPitch(f));
         line.put(" (width x bytes per pixel): step rows by the pitch");
-        Emit(out, line);
+        EmitLine(out, line);
     }
     if (listed && !(f.attributes & kSupported)) {
         start();
         line.put("in the controller's list but not supported by the hardware (attribute bit 0 clear)");
-        Emit(out, line);
+        EmitLine(out, line);
     }
     if (!BankedAccess(f)) {
         start();
         PutEither(line, f.attributes & kNoBankedWindow, "no banked access (attribute bit 6 set)",
                   "no banked access (window A does not exist)");
-        Emit(out, line);
+        EmitLine(out, line);
     }
     if (f.empty) {
         start();
         PutEither(line, f.inferred,
                   "optional VBE 1.x fields empty: width, height and bits inferred from the standard mode number",
                   "optional VBE 1.x fields empty and not a standard mode number: size unknown");
-        Emit(out, line);
+        EmitLine(out, line);
     }
 }
 
 void ListWarnings(const TextSink& out, const uint8_t* block, const ModeList& list, uint16_t& count) {
-    Line line;
+    ReportLine line;
     for (uint16_t i = 0; i < list.count; ++i) {
         if (list.answered[i]) continue;
         line.put("  ");
-        PutMode(line, list.modes[i]);
+        PutModeNumber(line, list.modes[i]);
         line.put(": in the controller's list but function 01h does not answer");
-        Emit(out, line);
+        EmitLine(out, line);
         ++count;
     }
     auto warn = [&](Bytes text) {
         line.put("  ");
         line.put(text);
-        Emit(out, line);
+        EmitLine(out, line);
         ++count;
     };
     if (list.target == Target::Outside) {
@@ -402,27 +379,27 @@ void ListWarnings(const TextSink& out, const uint8_t* block, const ModeList& lis
     if (!list.ended) warn("the controller's mode list has no FFFFh end inside the block: bound the walk");
     bool noted = SameBytes(Bytes(block + kNoteAt, 8), Bytes("VBEDUMP\0", 8));
     if (!noted) return;
-    uint16_t held = Word(block + kNoteListCount);
+    uint16_t held = ReadLe16(block + kNoteListCount);
     uint8_t flags = block[kNoteFlags];
     if (flags & kNoteListUnended) {
         line.put("  the controller's mode list has no FFFFh end within ");
         line.putDecimal(kListWalkBound);
         line.put(" entries: bound the walk");
-        Emit(out, line);
+        EmitLine(out, line);
         ++count;
     } else if (held > kListRoom) {
         line.put("  the controller's mode list is too long: ");
         line.putDecimal(held);
         line.put(" modes, the capture keeps the first ");
         line.putDecimal(kListRoom);
-        Emit(out, line);
+        EmitLine(out, line);
         ++count;
     }
     if (flags & kNoteListInCallerBuffer)
         warn("the controller's mode list lies in the caller's own buffer: copy it before the next VBE call");
-    if (uint16_t failures = Word(block + kNoteOddFailures)) {
+    if (uint16_t failures = ReadLe16(block + kNoteOddFailures)) {
         line.put("  function 01h failed with AX=");
-        uint16_t ax = Word(block + kNoteOddFailureAx);
+        uint16_t ax = ReadLe16(block + kNoteOddFailureAx);
         for (uint16_t shift = 12; shift > 0 && (ax >> shift) == 0; shift -= 4) line.put('0');
         line.putHex(ax);
         PutEither(line, flags & kNoteOddFailuresVary, "h and other values", "h");
@@ -430,14 +407,14 @@ void ListWarnings(const TextSink& out, const uint8_t* block, const ModeList& lis
         line.putDecimal(failures);
         PutEither(line, failures == 1, " mode number", " mode numbers");
         line.put(": take any AX but 004Fh as a failure");
-        Emit(out, line);
+        EmitLine(out, line);
         ++count;
     }
 }
 
 // Mode numbers below 100h are the VGA's own modes, which some BIOSes list.
 void VgaModeWarning(const TextSink& out, const ModeList& list, uint16_t& count) {
-    Line line;
+    ReportLine line;
     bool any = false;
     for (uint16_t i = 0; i < list.count; ++i) {
         if (list.modes[i] >= 0x100) continue;
@@ -445,25 +422,25 @@ void VgaModeWarning(const TextSink& out, const ModeList& list, uint16_t& count) 
         any = true;
         // A long list goes on over lines that the line buffer holds.
         if (line.len > 72) {
-            Emit(out, line);
+            EmitLine(out, line);
             line.put("   ");
         }
         line.put(' ');
-        PutMode(line, list.modes[i]);
+        PutModeNumber(line, list.modes[i]);
     }
     if (!any) return;
-    Emit(out, line);
+    EmitLine(out, line);
     ++count;
 }
 
 void CopyWarning(const TextSink& out, uint16_t& count) {
     if (answers.copies == 0) return;
-    Line line;
+    ReportLine line;
     line.put("  ");
     line.putDecimal(answers.copies);
     PutEither(line, answers.copies == 1, " mode number answers", " mode numbers answer");
     line.put(" with the very bytes of a lower one (same as): one mode, two numbers");
-    Emit(out, line);
+    EmitLine(out, line);
     ++count;
 }
 
@@ -475,9 +452,9 @@ ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& mod
     ReadList(controller, list);
     Header(out, controller, list);
 
-    ReportFacts facts = {Word(controller + kVersion), uint32_t{Word(controller + kTotalMemory)} * 64, 0, 0};
-    EmitText(out, "");
-    EmitText(out, "Mode  Resolution     Model     Pitch Pages  Attributes            WinA WinB Gran  Size  Listed Probed");
+    ReportFacts facts = {ReadLe16(controller + kVersion), uint32_t{ReadLe16(controller + kTotalMemory)} * 64, 0, 0};
+    EmitLine(out, "");
+    EmitLine(out, "Mode  Resolution     Model     Pitch Pages  Attributes            WinA WinB Gran  Size  Listed Probed");
     uint16_t number;
     uint8_t info[kModeInfoSize];
     answers.count = 0;
@@ -489,27 +466,27 @@ ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& mod
         ++facts.modes;
         if (facts.mode640x480x8 == 0 && Is640x480x8(f)) facts.mode640x480x8 = number;
     }
-    EmitText(out, "Attributes: sup supported, col colour, gfx graphics, bank banked window usable,");
-    EmitText(out, "lfb linear frame buffer; windows: e exists, r readable, w writable; Listed: in");
-    EmitText(out, "the controller's mode list; Probed: found only by probing; * inferred");
+    EmitLine(out, "Attributes: sup supported, col colour, gfx graphics, bank banked window usable,");
+    EmitLine(out, "lfb linear frame buffer; windows: e exists, r readable, w writable; Listed: in");
+    EmitLine(out, "the controller's mode list; Probed: found only by probing; * inferred");
 
-    Line line;
-    EmitText(out, "");
+    ReportLine line;
+    EmitLine(out, "");
     line.put("640x480x8        ");
     if (facts.mode640x480x8) {
-        PutMode(line, facts.mode640x480x8);
+        PutModeNumber(line, facts.mode640x480x8);
     } else {
         line.put("none");
     }
-    Emit(out, line);
+    EmitLine(out, line);
     if (trailer && (trailer->flags & kTrailerTested)) {
-        EmitText(out, "");
-        EmitText(out, "Mode test (VBEDUMP /TEST)");
+        EmitLine(out, "");
+        EmitLine(out, "Mode test (VBEDUMP /TEST)");
         WriteVerdictLines(*trailer, facts.memoryKb, out);
     }
     if (trailer) WriteEdidSection(*trailer, modes, out);
-    EmitText(out, "");
-    EmitText(out, "Warnings");
+    EmitLine(out, "");
+    EmitLine(out, "Warnings");
     uint16_t count = 0;
     modes.rewind(modes.context);
     while (modes.next(modes.context, number, info))
@@ -518,6 +495,6 @@ ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& mod
     VgaModeWarning(out, list, count);
     CopyWarning(out, count);
     if (trailer) count += WriteVerdictWarnings(*trailer, facts.memoryKb, out) + WriteEdidWarnings(*trailer, out);
-    if (count == 0) EmitText(out, "  none");
+    if (count == 0) EmitLine(out, "  none");
     return facts;
 }

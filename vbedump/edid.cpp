@@ -6,7 +6,6 @@
 #include "vbedump/report_line.h"
 
 using capture::kAnswered;
-using capture::Word;
 
 namespace {
 
@@ -17,10 +16,11 @@ constexpr uint16_t kModesPerLine = 12;
 
 // A mode's size from its ModeInfoBlock, for graphics modes the BIOS supports.
 bool GraphicsSize(const uint8_t* info, uint16_t& width, uint16_t& height) {
-    uint16_t attributes = Word(info + capture::kModeAttributes);
-    width = Word(info + capture::kXResolution);
-    height = Word(info + capture::kYResolution);
-    return (attributes & capture::kSupported) && (attributes & capture::kGraphics) && width && height;
+    ModeInfoBlock block = DecodeModeInfo(info);
+    width = block.xResolution;
+    height = block.yResolution;
+    return (block.modeAttributes & capture::kSupported) && (block.modeAttributes & capture::kGraphics) && width &&
+           height;
 }
 
 void MarkBeyond(const EdidFacts& f, const ModeSource& modes, const TextSink& out) {
@@ -84,8 +84,8 @@ EdidFacts DecodeEdid(const uint8_t e[128]) {
         uint8_t letter = (id >> (10 - 5 * i)) & 0x1F;
         f.maker[i] = letter >= 1 && letter <= 26 ? static_cast<char>('A' + letter - 1) : '?';
     }
-    f.product = Word(e + 10);
-    f.serial = Word(e + 12) | uint32_t{Word(e + 14)} << 16;
+    f.product = ReadLe16(e + 10);
+    f.serial = ReadLe16(e + 12) | uint32_t{ReadLe16(e + 14)} << 16;
     f.week = e[16];
     f.year = static_cast<uint16_t>(1990 + e[17]);
     f.version = e[18];
@@ -93,14 +93,14 @@ EdidFacts DecodeEdid(const uint8_t e[128]) {
     f.widthCm = e[21];
     f.heightCm = e[22];
     const uint8_t* timing = e + kDescriptors;
-    f.clock10kHz = Word(timing);
+    f.clock10kHz = ReadLe16(timing);
     if (f.clock10kHz != 0) {
         f.preferredWidth = static_cast<uint16_t>(timing[2] | (timing[4] & 0xF0) << 4);
         f.preferredHeight = static_cast<uint16_t>(timing[5] | (timing[7] & 0xF0) << 4);
     }
     for (uint16_t d = 0; d < 4; ++d) {
         const uint8_t* block = e + kDescriptors + 18 * d;
-        if (Word(block) != 0 || block[3] != kNameTag) continue;
+        if (ReadLe16(block) != 0 || block[3] != kNameTag) continue;
         uint16_t n = 0;
         while (n < 13 && block[5 + n] != 0x0A && block[5 + n] >= 0x20 && block[5 + n] < 0x7F) {
             f.name[n] = static_cast<char>(block[5 + n]);

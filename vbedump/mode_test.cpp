@@ -5,9 +5,10 @@
 // pitch put the bytes where the ModeInfoBlock says.
 #include "vbedump/mode_test.h"
 
+#include "kit/bios_mode.h"
+#include "kit/bytes.h"
 #include "kit/clock.h"
 #include "kit/pit_clock.h"
-#include "kit/vesa.h"
 #include "platform/pc.h"
 #include "platform/capture/capture_layout.h"
 
@@ -15,7 +16,6 @@ using namespace capture;
 
 namespace {
 
-constexpr uint16_t kWindowSegment = 0xA000;
 constexpr uint32_t kWindowMost = 0x10000;
 constexpr uint8_t kEsc = 0x1B;
 constexpr uint32_t kShowHundredths = 100;
@@ -101,18 +101,19 @@ struct Mode {
 Mode ModeOf(uint16_t number, const uint8_t* info) {
     Mode m;
     m.number = number;
-    m.attributes = Word(info + kModeAttributes);
-    m.winA = info[kWinAAttributes];
-    m.winB = info[kWinBAttributes];
-    m.granularityKb = Word(info + kWinGranularity);
-    m.sizeKb = Word(info + kWinSize);
-    m.segmentA = Word(info + kWinASegment);
-    m.segmentB = Word(info + kWinBSegment);
-    m.pitch = Word(info + kBytesPerScanLine);
-    m.width = Word(info + kXResolution);
-    m.height = Word(info + kYResolution);
-    m.bpp = info[kBitsPerPixel];
-    m.model = info[kMemoryModel];
+    ModeInfoBlock block = DecodeModeInfo(info);
+    m.attributes = block.modeAttributes;
+    m.winA = block.winAAttributes;
+    m.winB = block.winBAttributes;
+    m.granularityKb = block.winGranularity;
+    m.sizeKb = block.winSize;
+    m.segmentA = block.winASegment;
+    m.segmentB = block.winBSegment;
+    m.pitch = block.bytesPerScanLine;
+    m.width = block.xResolution;
+    m.height = block.yResolution;
+    m.bpp = block.bitsPerPixel;
+    m.model = block.memoryModel;
     return m;
 }
 
@@ -176,8 +177,8 @@ uint8_t BanksOf(const Mode& m, Banks& b) {
     b.granularity = uint32_t{m.granularityKb} * 1024;
     b.size = m.sizeKb == 0 || m.sizeKb > 64 ? kWindowMost : uint32_t{m.sizeKb} * 1024;
     b.span = PageBytes(m);
-    b.segment[0] = m.segmentA ? m.segmentA : kWindowSegment;
-    b.segment[1] = m.segmentB ? m.segmentB : kWindowSegment;
+    b.segment[0] = m.segmentA ? m.segmentA : pc::kWindowSegment;
+    b.segment[1] = m.segmentB ? m.segmentB : pc::kWindowSegment;
     b.writeWindow = ChooseWindow(m.winA, m.winB, kWinWritable);
     b.readWindow = ChooseWindow(m.winA, m.winB, kWinReadable);
     b.known[0] = b.known[1] = false;
@@ -421,7 +422,7 @@ Tried tried;
 }  // namespace
 
 bool RunModeTests(const uint8_t controller[512], const ModeSource& modes, const VerdictSink& verdicts) {
-    uint32_t memory = uint32_t{Word(controller + kTotalMemory)} * 65536;
+    uint32_t memory = uint32_t{ReadLe16(controller + kTotalMemory)} * 65536;
     bool escaped = false;
     uint16_t number;
     uint8_t info[kModeInfoSize];

@@ -197,8 +197,8 @@ uint16_t WriteVerdictWarnings(const CaptureTrailer& trailer, uint32_t memoryKb, 
 }
 
 void WriteModeTestFile(const uint8_t controller[512], const CaptureTrailer& trailer, const TextSink& out) {
-    uint16_t version = capture::Word(controller + capture::kVersion);
-    uint32_t memoryKb = uint32_t{capture::Word(controller + capture::kTotalMemory)} * 64;
+    uint16_t version = ReadLe16(controller + capture::kVersion);
+    uint32_t memoryKb = uint32_t{ReadLe16(controller + capture::kTotalMemory)} * 64;
     TestTally tally = TallyOf(trailer);
     EmitLine(out, "Pixmora mode test (VBEDUMP /TEST)");
     ReportLine line;

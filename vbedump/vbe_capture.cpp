@@ -41,7 +41,7 @@ bool PointsIntoBlock(uint8_t* block, uint16_t seg, uint16_t off) {
 // Reads everything behind the pointers first: the copies then overwrite the
 // areas where a BIOS may have put it.
 void ReadBehindPointers(uint8_t* block, Copied& c) {
-    uint16_t seg = Word(block + kModeList + 2), off = Word(block + kModeList);
+    uint16_t seg = ReadLe16(block + kModeList + 2), off = ReadLe16(block + kModeList);
     c.listed = 0;
     c.ended = seg == 0 && off == 0;  // no list at all
     while (!c.ended && c.listed < kListWalkBound) {
@@ -56,11 +56,11 @@ void ReadBehindPointers(uint8_t* block, Copied& c) {
     }
     c.inCallerBuffer = PointsIntoBlock(block, seg, off);
 
-    uint16_t fields = Word(block + kVersion) >= 0x0200 ? kStringCount : 1;
+    uint16_t fields = ReadLe16(block + kVersion) >= 0x0200 ? kStringCount : 1;
     for (uint16_t i = 0; i < kStringCount; ++i) {
         Zero(c.strings[i], kStringSlot);
-        seg = Word(block + kStringFields[i] + 2);
-        off = Word(block + kStringFields[i]);
+        seg = ReadLe16(block + kStringFields[i] + 2);
+        off = ReadLe16(block + kStringFields[i]);
         c.present[i] = i < fields && (seg != 0 || off != 0);
         if (!c.present[i]) continue;
         for (uint16_t n = 0; n + 1u < kStringSlot; ++n) {
@@ -72,15 +72,15 @@ void ReadBehindPointers(uint8_t* block, Copied& c) {
 }
 
 void PointInside(uint8_t* block, uint16_t field, uint16_t at) {
-    PutWord(block + field, at);
-    PutWord(block + field + 2, 0);
+    WriteLe16(block + field, at);
+    WriteLe16(block + field + 2, 0);
 }
 
 void WriteCopies(uint8_t* block, const Copied& c) {
     Zero(block + kListAt, kControllerSize - kListAt);
     uint16_t kept = c.listed < kListRoom ? c.listed : kListRoom;
-    for (uint16_t i = 0; i < kept; ++i) PutWord(block + kListAt + 2 * i, c.list[i]);
-    PutWord(block + kListAt + 2 * kept, 0xFFFF);
+    for (uint16_t i = 0; i < kept; ++i) WriteLe16(block + kListAt + 2 * i, c.list[i]);
+    WriteLe16(block + kListAt + 2 * kept, 0xFFFF);
     PointInside(block, kModeList, kListAt);
     for (uint16_t i = 0; i < kStringCount; ++i) {
         if (!c.present[i]) continue;
@@ -90,7 +90,7 @@ void WriteCopies(uint8_t* block, const Copied& c) {
     }
     const char note[] = "VBEDUMP";
     for (uint16_t i = 0; i < 8; ++i) block[kNoteAt + i] = static_cast<uint8_t>(note[i]);
-    PutWord(block + kNoteListCount, c.listed);
+    WriteLe16(block + kNoteListCount, c.listed);
     block[kNoteFlags] = static_cast<uint8_t>((c.inCallerBuffer ? kNoteListInCallerBuffer : 0) |
                                              (c.ended ? 0 : kNoteListUnended));
 }
@@ -113,21 +113,12 @@ bool CaptureController(uint8_t block[512]) {
     return true;
 }
 
-uint16_t CaptureMode(uint16_t mode, uint8_t info[256]) {
-    Zero(info, kModeInfoSize);
-    pc::Regs r = {};
-    r.ax = 0x4F01;
-    r.cx = mode;
-    pc::int10(r, info, kModeInfoSize);
-    return r.ax;
-}
-
 bool NextModeToAsk(const uint8_t block[512], bool first, uint16_t& mode) {
     uint32_t from = first ? 0 : uint32_t{mode} + 1;
     uint32_t next = 0x10000;
-    if (from <= kLastProbedMode) next = from < kFirstProbedMode ? kFirstProbedMode : from;
+    if (from <= LAST_PROBED_MODE) next = from < FIRST_PROBED_MODE ? FIRST_PROBED_MODE : from;
     for (uint16_t i = 0; i < kListRoom; ++i) {
-        uint16_t listed = Word(block + kListAt + 2 * i);
+        uint16_t listed = ReadLe16(block + kListAt + 2 * i);
         if (listed == 0xFFFF) break;
         if (listed >= from && listed < next) next = listed;
     }

@@ -2,14 +2,11 @@
 #pragma once
 #include <stdint.h>
 
-constexpr uint16_t kFirstProbedMode = 0x100;
-constexpr uint16_t kLastProbedMode = 0x400;
+#include "kit/mode_probe.h"
 
 // Function 00h with "VBE2" preset, the mode list and strings copied into the
 // block with segment-0 pointers and VBEDUMP's note; false without VBE.
 bool CaptureController(uint8_t block[512]);
-// Function 01h into a zeroed block; returns AX (kAnswered when it answered).
-uint16_t CaptureMode(uint16_t mode, uint8_t info[256]);
 
 // The mode numbers VBEDUMP asks for, ascending: every number from 100h to
 // 400h, and those of the captured controller list outside that range (VGA

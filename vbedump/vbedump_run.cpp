@@ -66,14 +66,14 @@ void NoteOddFailures() {
     bool vary = false;
     uint16_t mode = 0;
     for (bool first = true; NextModeToAsk(controller, first, mode); first = false) {
-        uint16_t ax = CaptureMode(mode, info);
+        uint16_t ax = ProbeMode(mode, info);
         if (ax == kAnswered || ax == kFailed) continue;
         if (count == 0) firstAx = ax;
         vary = vary || ax != firstAx;
         if (count < 0xFFFF) ++count;
     }
-    PutWord(controller + kNoteOddFailures, count);
-    PutWord(controller + kNoteOddFailureAx, firstAx);
+    WriteLe16(controller + kNoteOddFailures, count);
+    WriteLe16(controller + kNoteOddFailureAx, firstAx);
     if (vary) controller[kNoteFlags] = static_cast<uint8_t>(controller[kNoteFlags] | kNoteOddFailuresVary);
 }
 
@@ -83,7 +83,7 @@ void WriteCapture() {
     Write(handle, controller, kControllerSize, kCaptureName);
     uint16_t mode = 0;
     for (bool first = true; NextModeToAsk(controller, first, mode); first = false) {
-        if (CaptureMode(mode, info) != kAnswered) continue;
+        if (ProbeMode(mode, info) != kAnswered) continue;
         Write(handle, &mode, 2, kCaptureName);
         Write(handle, info, kModeInfoSize, kCaptureName);
     }
@@ -112,11 +112,11 @@ bool Next(void* context, uint16_t& number, uint8_t block[256]) {
     uint8_t word[2];
     uint16_t done;
     Read(file.handle, word, 2, done);
-    if (done == 0 || (done == 2 && Word(word) == 0xFFFF)) return false;
+    if (done == 0 || (done == 2 && ReadLe16(word) == 0xFFFF)) return false;
     uint16_t rest;
     Read(file.handle, block, kModeInfoSize, rest);
     if (done != 2 || rest != kModeInfoSize) FailFile(kReadFault, kCaptureName);
-    number = Word(word);
+    number = ReadLe16(word);
     return true;
 }
 

@@ -3,8 +3,8 @@
 
 #include "app/main_menu.h"
 #include "decor/font_table.h"
-#include "decor/palette.h"
-#include "kit/vesa.h"
+#include "decor/grid_background.h"
+#include "kit/vbe_modes.h"
 #include "screens/screens.h"
 
 const ScreenCase kScreenCases[7] = {

@@ -2,13 +2,13 @@
 #include "bench/dos/floors.h"
 
 #include "bench/dos/pit_read_cost.h"
+#include "kit/mode_probe.h"
 #include "kit/pit_clock.h"
-#include "platform/vbe_blocks.h"
 #include "platform/pc.h"
+#include "platform/vbe_blocks.h"
 
 namespace {
 
-constexpr uint16_t WINDOW = 0xA000;
 constexpr uint32_t SCREEN_BYTES = 640ul * 480;
 
 // One record of a trace file: window offset, byte count, value, 64 KB bank.
@@ -26,12 +26,9 @@ uint16_t granularityKb;
 
 void SetWindow(uint16_t bank) {
     if (granularityKb == 0) {
-        uint8_t info[vbe::kModeInfoSize] = {};
-        pc::Regs r = {};
-        r.ax = 0x4F01;
-        r.cx = 0x101;
-        pc::int10(r, info, sizeof info);
-        granularityKb = static_cast<uint16_t>(info[vbe::kWinGranularity] | info[vbe::kWinGranularity + 1] << 8);
+        ModeInfoBlock info;
+        ProbeMode(0x101, &info);
+        granularityKb = info.winGranularity;
         if (granularityKb == 0 || granularityKb > 64) granularityKb = 64;
     }
     pc::Regs r = {};
@@ -50,7 +47,7 @@ void StosdWindow(uint32_t value, uint16_t dwords) {
         "rep stosl\n\t"
         "movw %[saved], %%es"
         : [saved] "=&r"(saved), "+D"(dst), "+c"(dwords)
-        : [seg] "r"(WINDOW), "a"(value)
+        : [seg] "r"(pc::kWindowSegment), "a"(value)
         : "memory");
 }
 
@@ -71,7 +68,7 @@ void MovSpans(const Span* span, const Span* end) {
 
 void StosdSpans(const Span* span, const Span* end) {
     uint16_t saved;
-    asm volatile("movw %%es, %0\n\tmovw %1, %%es" : "=&r"(saved) : "r"(WINDOW));
+    asm volatile("movw %%es, %0\n\tmovw %1, %%es" : "=&r"(saved) : "r"(pc::kWindowSegment));
     for (; span != end; ++span) {
         uint32_t dst = span->offset;
         uint32_t dwords = span->count >> 2;

@@ -2,8 +2,8 @@
 #include "bench/dos/bench_cases.h"
 #include "bench/dos/bench_report.h"
 #include "bench/dos/seam_probe.h"
+#include "kit/bios_mode.h"
 #include "kit/pit_clock.h"
-#include "kit/vesa.h"
 #include "platform/pc.h"
 
 // PXPROBE.COM's entry.

@@ -1,15 +1,16 @@
 // PXBENCH.COM: times the menu from start, each screen, its two floors and a few kit cases; writes BENCH.TXT.
 // Nothing in this build counts or probes: the drawing runs as in PIXMORA.COM.
 #include "app/main_menu.h"
-#include "decor/font_table.h"
 #include "bench/dos/bench_cases.h"
 #include "bench/dos/bench_report.h"
 #include "bench/dos/floors.h"
+#include "decor/font_table.h"
+#include "kit/bios_mode.h"
 #include "kit/bmp_export.h"
 #include "kit/draw.h"
-#include "kit/font.h"
+#include "kit/font_file.h"
 #include "kit/pit_clock.h"
-#include "kit/vesa.h"
+#include "kit/text_render.h"
 #include "platform/pc.h"
 
 namespace {
@@ -80,7 +81,7 @@ extern "C" [[noreturn]] void RunPxBench() {
         pit = ReplayTrace(c.trace, Floor::RepStosd, bytes);
         ReportLine(c.name, "stosd", 1, pit, bytes);
     }
-    LoadFont(FontTable[EMBOSS_FONT]);
+    LoadFont(FontTableEntry(EMBOSS_FONT));
     for (const KitCase& c : kKitCases) ReportLine(c.name, "draw", c.draws, TimeDraws(c.draw, c.draws), 0);
     Finish();
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "bench/host/seam_probe.h"
-#include "kit/vesa.h"
+#include "kit/vbe_modes.h"
 #include "tests/support/core_reset.h"
 
 namespace bench {

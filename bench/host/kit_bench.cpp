@@ -3,11 +3,12 @@
 
 #include <cstring>
 
-#include "decor/font_table.h"
 #include "bench/host/bench_machine.h"
+#include "decor/font_table.h"
 #include "kit/bmp_export.h"
 #include "kit/draw.h"
-#include "kit/font.h"
+#include "kit/font_file.h"
+#include "kit/text_render.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void BM_MemsetFullScreen(benchmark::State& state) {
 
 void BM_PrintFontTextPerGlyph(benchmark::State& state) {
     bench::ScreenMachine(vpc::defaultCard());
-    LoadFont(FontTable[EMBOSS_FONT]);
+    LoadFont(FontTableEntry(EMBOSS_FONT));
     uint8_t colour = 0;
     bench::MeasureDrawing(state, [&] { PrintFontText(0, 100, kLine, ++colour, -1); });
     state.counters["glyphs"] = kLine.len;

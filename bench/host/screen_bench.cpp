@@ -3,7 +3,7 @@
 
 #include "app/main_menu.h"
 #include "bench/host/bench_machine.h"
-#include "decor/palette.h"
+#include "decor/grid_background.h"
 #include "screens/screens.h"
 
 namespace {

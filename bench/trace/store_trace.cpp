@@ -12,9 +12,10 @@
 
 #include "app/main_menu.h"
 #include "decor/font_table.h"
-#include "decor/palette.h"
-#include "kit/font.h"
-#include "kit/vesa.h"
+#include "decor/grid_background.h"
+#include "kit/font_file.h"
+#include "kit/text_render.h"
+#include "kit/vbe_modes.h"
 #include "platform/pc.h"
 #include "platform/vpc/virtual_pc.h"
 #include "screens/screens.h"

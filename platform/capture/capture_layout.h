@@ -1,6 +1,7 @@
 // Where a card capture keeps what VBEDUMP.COM copied into the controller block.
 #pragma once
 #include <stdint.h>
+#include "platform/little_endian.h"
 #include "platform/vbe_blocks.h"
 
 namespace capture {
@@ -34,11 +35,5 @@ constexpr uint16_t kListWalkBound = 1024;           // entries read before givin
 // What function 01h returns in AX: answered, and the usual failure.
 constexpr uint16_t kAnswered = 0x004F;
 constexpr uint16_t kFailed = 0x014F;
-
-inline uint16_t Word(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
-inline void PutWord(uint8_t* at, uint16_t value) {
-    at[0] = static_cast<uint8_t>(value);
-    at[1] = static_cast<uint8_t>(value >> 8);
-}
 
 }  // namespace capture

@@ -8,7 +8,6 @@ namespace pc {
 
 // Start-up sets GS to A000h and IntCall puts it back after every interrupt;
 // nothing else in the program touches GS (GCC's code never does).
-constexpr uint16_t kWindowSegment = 0xA000;
 
 // at < 65536, in a 32-bit register so that any register can address.
 [[gnu::always_inline]] inline void windowStoreAt(uint32_t at, uint8_t value) {

@@ -101,7 +101,7 @@ void applyTruths(const std::vector<ModeTruth>& truths, Card& card) {
             mode.realGranularityKb = truth.bankStepKb;
             if (truth.winA >= 0) mode.info[vbe::kWinAAttributes] = static_cast<uint8_t>(truth.winA);
             if (truth.winB >= 0) mode.info[vbe::kWinBAttributes] = static_cast<uint8_t>(truth.winB);
-            if (truth.winB > 0) put16(&mode.info[vbe::kWinBSegment], 0xA000);
+            if (truth.winB > 0) WriteLe16(&mode.info[vbe::kWinBSegment], 0xA000);
         }
     }
 }
@@ -218,8 +218,8 @@ Card parseText(const std::string& file, const std::string& content) {
 // Where the mode entries end: at the size, or at a word FFFFh that starts a trailing block.
 size_t entriesEnd(const uint8_t* bytes, size_t size) {
     size_t at = vbe::kControllerSize;
-    while (at + kCaptureEntry <= size && get16(bytes + at) != 0xFFFF) at += kCaptureEntry;
-    return at + 2 <= size && get16(bytes + at) == 0xFFFF ? at : size;
+    while (at + kCaptureEntry <= size && ReadLe16(bytes + at) != 0xFFFF) at += kCaptureEntry;
+    return at + 2 <= size && ReadLe16(bytes + at) == 0xFFFF ? at : size;
 }
 
 void readTrailer(const std::string& file, const uint8_t* bytes, size_t size, Card& card) {
@@ -242,7 +242,7 @@ Card parseCapture(const std::string& file, const std::string& content) {
     card.name = file;
     std::copy(bytes, bytes + vbe::kControllerSize, card.controller.begin());
     for (size_t at = vbe::kControllerSize; at < end; at += kCaptureEntry) {
-        uint16_t number = get16(bytes + at);
+        uint16_t number = ReadLe16(bytes + at);
         if (!card.modes.empty() && card.modes.back().number >= number)
             fail(file, "mode " + hex(number) + " at offset " + std::to_string(at) + " does not follow " +
                            hex(card.modes.back().number) + " in ascending order");

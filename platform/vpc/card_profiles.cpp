@@ -62,8 +62,8 @@ void putString(std::array<uint8_t, 512>& block, int offset, const char* text) {
 
 // A far pointer into the block itself: segment 0, offset below 512.
 void putInnerPointer(std::array<uint8_t, 512>& block, int field, int offset) {
-    put16(&block[field], static_cast<uint16_t>(offset));
-    put16(&block[field + 2], 0);
+    WriteLe16(&block[field], static_cast<uint16_t>(offset));
+    WriteLe16(&block[field + 2], 0);
 }
 
 }  // namespace
@@ -98,18 +98,18 @@ uint64_t modeBytes(const ModeRow& row) {
 std::array<uint8_t, 256> modeInfoFor(const ModeRow& given, uint32_t memoryBytes) {
     ModeRow row = completeRow(given);
     std::array<uint8_t, 256> b{};
-    put16(&b[kModeAttributes], row.attributes);
+    WriteLe16(&b[kModeAttributes], row.attributes);
     b[kWinAAttributes] = 0x07;  // exists, readable, writable
     b[kWinBAttributes] = 0x00;
-    put16(&b[kWinGranularity], row.granularityKb);
-    put16(&b[kWinSize], row.winSizeKb);
-    put16(&b[kWinASegment], kWindowSegment);
-    put16(&b[kWinBSegment], 0);
-    put16(&b[kWinFuncPtr], kRomFarReturn);
-    put16(&b[kWinFuncPtr + 2], kRomSegment);
-    put16(&b[kBytesPerScanLine], row.pitch);
-    put16(&b[kXResolution], row.width);
-    put16(&b[kYResolution], row.height);
+    WriteLe16(&b[kWinGranularity], row.granularityKb);
+    WriteLe16(&b[kWinSize], row.winSizeKb);
+    WriteLe16(&b[kWinASegment], kWindowSegment);
+    WriteLe16(&b[kWinBSegment], 0);
+    WriteLe16(&b[kWinFuncPtr], kRomFarReturn);
+    WriteLe16(&b[kWinFuncPtr + 2], kRomSegment);
+    WriteLe16(&b[kBytesPerScanLine], row.pitch);
+    WriteLe16(&b[kXResolution], row.width);
+    WriteLe16(&b[kYResolution], row.height);
     b[kXCharSize] = 8;
     b[kYCharSize] = 16;
     b[kNumberOfPlanes] = row.model == kPlanar ? row.bpp : 1;
@@ -136,13 +136,13 @@ Card buildCard(const std::string& name, uint16_t version, uint32_t memoryKb,
     card.name = name;
     std::array<uint8_t, 512>& c = card.controller;
     std::memcpy(&c[kSignature], "VESA", 4);
-    put16(&c[kVersion], version);
+    WriteLe16(&c[kVersion], version);
     putString(c, kOemDataArea, oem.substr(0, kOemRoom).c_str());
     putInnerPointer(c, kOemString, kOemDataArea);
     putInnerPointer(c, kModeList, kReservedArea);
-    put16(&c[kTotalMemory], static_cast<uint16_t>(std::max<uint32_t>(memoryKb / 64, 1)));
+    WriteLe16(&c[kTotalMemory], static_cast<uint16_t>(std::max<uint32_t>(memoryKb / 64, 1)));
     if (version >= 0x0200) {
-        put16(&c[kOemSoftwareRev], 0x0100);
+        WriteLe16(&c[kOemSoftwareRev], 0x0100);
         putString(c, kOemDataArea + 0x20, "Pixmora");
         putInnerPointer(c, kOemVendor, kOemDataArea + 0x20);
         putString(c, kOemDataArea + 0x30, product.substr(0, kOemRoom).c_str());
@@ -155,10 +155,10 @@ Card buildCard(const std::string& name, uint16_t version, uint32_t memoryKb,
     constexpr size_t kListRoom = (kOemDataArea - kReservedArea) / 2 - 1;
     size_t listed = 0;
     for (const ModeRow& row : rows) {
-        if (listed < kListRoom) put16(&c[kReservedArea + 2 * listed++], row.mode);
+        if (listed < kListRoom) WriteLe16(&c[kReservedArea + 2 * listed++], row.mode);
         card.modes.push_back({row.mode, modeInfoFor(row, memoryKb * 1024)});
     }
-    put16(&c[kReservedArea + 2 * listed], 0xFFFF);
+    WriteLe16(&c[kReservedArea + 2 * listed], 0xFFFF);
     std::sort(card.modes.begin(), card.modes.end(),
               [](const CardMode& a, const CardMode& b) { return a.number < b.number; });
     return card;
@@ -211,7 +211,7 @@ Card cardSplitWindows() {
     for (CardMode& mode : card.modes) {
         mode.info[kWinAAttributes] = 0x05;  // exists, writable
         mode.info[kWinBAttributes] = 0x03;  // exists, readable
-        put16(&mode.info[kWinBSegment], kWindowSegment);
+        WriteLe16(&mode.info[kWinBSegment], kWindowSegment);
     }
     return card;
 }
@@ -232,10 +232,10 @@ Card cardFromModes(std::vector<ModeRow> rows, uint32_t memoryKb) {
     return buildCard("test", 0x0200, memoryKb, rows, kOem, "Test card");
 }
 
-uint16_t Card::version() const { return get16(&controller[kVersion]); }
+uint16_t Card::version() const { return ReadLe16(&controller[kVersion]); }
 
 uint32_t Card::memoryBytes() const {
-    return std::max<uint32_t>(uint32_t{get16(&controller[kTotalMemory])} * 65536, 256 * 1024);
+    return std::max<uint32_t>(uint32_t{ReadLe16(&controller[kTotalMemory])} * 65536, 256 * 1024);
 }
 
 // The modes are kept in ascending order, so a binary search finds a number.

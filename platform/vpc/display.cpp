@@ -29,17 +29,19 @@ uint8_t planarIndex(const Geometry& g, int x, int y) {
     return index;
 }
 
-uint32_t directColour(const Geometry& g, const uint8_t* info, int x, int y) {
+uint32_t directColour(const Geometry& g, const ModeInfoBlock& info, int x, int y) {
     int bytes = (g.bpp + 7) / 8;
     uint64_t at = uint64_t{g.pitch} * y + uint64_t{static_cast<uint32_t>(x)} * bytes;
     uint32_t pixel = 0;
     for (int i = 0; i < bytes; ++i) pixel |= uint32_t{videoByte(at + i)} << (8 * i);
     ColourMasks masks = defaultMasks(g.bpp);
-    if (info[vbe::kRedMaskSize] || info[vbe::kRedMaskSize + 2] || info[vbe::kRedMaskSize + 4]) {
-        for (int c = 0; c < 3; ++c) {
-            masks.sizes[c] = info[vbe::kRedMaskSize + 2 * c];
-            masks.positions[c] = info[vbe::kRedMaskSize + 2 * c + 1];
-        }
+    if (info.redMaskSize || info.greenMaskSize || info.blueMaskSize) {
+        masks.sizes[0] = info.redMaskSize;
+        masks.sizes[1] = info.greenMaskSize;
+        masks.sizes[2] = info.blueMaskSize;
+        masks.positions[0] = info.redFieldPosition;
+        masks.positions[1] = info.greenFieldPosition;
+        masks.positions[2] = info.blueFieldPosition;
     }
     uint32_t rgb = 0;
     for (int c = 0; c < 3; ++c) {
@@ -62,9 +64,8 @@ Screen visibleScreen() {
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) s.palette[i * 3 + c] = dacTo8Bit(m.dac[i][c]);
     if (m.textColumns != 0) return s;
-    const uint8_t* info = m.modeInfo.data();
-    Geometry g{get16(info + vbe::kXResolution), get16(info + vbe::kYResolution),
-               get16(info + vbe::kBytesPerScanLine), info[vbe::kBitsPerPixel], info[vbe::kMemoryModel]};
+    ModeInfoBlock info = DecodeModeInfo(m.modeInfo.data());
+    Geometry g{info.xResolution, info.yResolution, info.bytesPerScanLine, info.bitsPerPixel, info.memoryModel};
     if (g.width == 0 || g.height == 0) return s;
     s.width = g.width;
     s.height = g.height;

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
 
 namespace vpc {
 
 constexpr uint32_t kRealMemorySize = 0x100000;
-constexpr uint16_t kWindowSegment = 0xA000;  // the 64 KB screen window
+using pc::kWindowSegment;
 constexpr uint32_t kWindowSize = 0x10000;
 // TotalMemory may claim up to 4 GB; the virtual card gets at most this much,
 // more than any mode's page needs, so that a profile cannot make every mode
@@ -118,12 +119,5 @@ void installControllerCopy();
 // Ports 40h and 43h: PIT channel 0, counting at 1193182 Hz on the virtual clock.
 void pitControl(uint8_t value);
 uint8_t pitRead();
-
-// Little-endian fields of BIOS blocks.
-inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline void put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 }  // namespace vpc

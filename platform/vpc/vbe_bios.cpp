@@ -14,7 +14,7 @@ namespace {
 constexpr uint16_t kDone = 0x004F;
 constexpr uint16_t kFailed = 0x014F;
 
-bool isInnerPointer(const uint8_t* field) { return get16(field + 2) == 0 && get16(field) < vbe::kControllerSize; }
+bool isInnerPointer(const uint8_t* field) { return ReadLe16(field + 2) == 0 && ReadLe16(field) < vbe::kControllerSize; }
 
 // The far pointer fields of the block by version.
 int pointerFields(uint16_t version, int fields[5]) {
@@ -37,8 +37,8 @@ std::array<uint8_t, 512> resolvedController(const Card& card) {
     for (int i = 0; i < n; ++i) {
         uint8_t* field = &block[fields[i]];
         if (!isInnerPointer(field)) continue;
-        put16(field, static_cast<uint16_t>(kRomController + get16(field)));
-        put16(field + 2, kRomSegment);
+        WriteLe16(field, static_cast<uint16_t>(kRomController + ReadLe16(field)));
+        WriteLe16(field + 2, kRomSegment);
     }
     return block;
 }
@@ -58,8 +58,8 @@ void controllerInfo(pc::Regs& r, void* block, uint16_t blockLen) {
 // that was not 014Fh (a Bochs VBE BIOS gives 0100h); such a card fails so.
 uint16_t modeInfoFailure(const Card& card) {
     const uint8_t* block = card.controller.data();
-    bool noted = std::memcmp(block + capture::kNoteAt, "VBEDUMP", 8) == 0 && get16(block + capture::kNoteOddFailures) != 0;
-    return noted ? get16(block + capture::kNoteOddFailureAx) : kFailed;
+    bool noted = std::memcmp(block + capture::kNoteAt, "VBEDUMP", 8) == 0 && ReadLe16(block + capture::kNoteOddFailures) != 0;
+    return noted ? ReadLe16(block + capture::kNoteOddFailureAx) : kFailed;
 }
 
 void modeInfo(pc::Regs& r, void* block, uint16_t blockLen) {
@@ -86,7 +86,7 @@ void setMode(pc::Regs& r) {
     // Other VGA numbers are set only where the card answers for them, as a
     // captured BIOS that lists 0Dh or 6Ah does.
     const CardMode* mode = m.card.find(number);
-    if (!mode || !mode->settable || !(get16(&mode->info[vbe::kModeAttributes]) & vbe::kSupported)) return;
+    if (!mode || !mode->settable || !(DecodeModeInfo(mode->info.data()).modeAttributes & vbe::kSupported)) return;
     m.mode = number;
     m.textColumns = 0;
     takeModeBlock(mode->info, mode->realGranularityKb);
@@ -99,7 +99,7 @@ void setMode(pc::Regs& r) {
 // reports, and a text mode's empty block has) counts as 64 KB.
 uint32_t granularityBytes() {
     const Machine& m = machine();
-    uint16_t kb = m.realGranularityKb ? m.realGranularityKb : get16(&m.modeInfo[vbe::kWinGranularity]);
+    uint16_t kb = m.realGranularityKb ? m.realGranularityKb : DecodeModeInfo(m.modeInfo.data()).winGranularity;
     return uint32_t{kb ? kb : uint16_t{64}} * 1024;
 }
 
@@ -159,9 +159,9 @@ void takeModeBlock(const std::array<uint8_t, 256>& info, uint16_t realGranularit
     placeWindow(0);
     m.readBase = 0;
     // Windows A and B both lie at A000h; a text mode's empty block leaves the window readable.
-    bool textMode = get16(&info[vbe::kModeAttributes]) == 0;
-    m.windowReadable = textMode || (info[vbe::kWinAAttributes] & 0x03) == 0x03 ||
-                       (info[vbe::kWinBAttributes] & 0x03) == 0x03;
+    ModeInfoBlock block = DecodeModeInfo(info.data());
+    bool textMode = block.modeAttributes == 0;
+    m.windowReadable = textMode || (block.winAAttributes & 0x03) == 0x03 || (block.winBAttributes & 0x03) == 0x03;
 }
 
 void installControllerCopy() {

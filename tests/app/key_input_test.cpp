@@ -23,8 +23,8 @@ Result Wait(const std::string& script, uint16_t timeout, int16_t run,
     options.keys = script;
     options.clockStart = clockStart;
     testing_support::FreshMachine(vpc::defaultCard(), options);
-    keyTimeout = timeout;
-    autoRun = run;
+    SetKeyTimeout(timeout);
+    if (run == 0) ToggleAutoRun();
     uint32_t before = vpc::clockHundredths();
     Key key = WaitKeyTimed();
     uint32_t after = vpc::clockHundredths();

@@ -9,8 +9,9 @@
 
 #include "decor/font_table.h"
 #include "decor/text_styles.h"
-#include "kit/font.h"
-#include "kit/vesa.h"
+#include "kit/font_file.h"
+#include "kit/text_render.h"
+#include "kit/vbe_modes.h"
 #include "tests/support/core_reset.h"
 
 namespace {
@@ -54,7 +55,8 @@ const std::string& DosDirectory() {
 }
 
 void WriteEveryFontFile(const uint8_t* data, size_t size) {
-    for (const Bytes& path : FontTable) {
+    for (uint8_t n = 0; n < FONT_COUNT; ++n) {
+        Bytes path = FontTableEntry(n);
         std::string name(path.data + 6, path.len - 6);  // after "fonts\"
         std::ofstream(std::filesystem::path(DosDirectory()) / "fonts" / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(data), std::streamsize(size));
@@ -72,7 +74,7 @@ struct CodeRing {
 // The same text in each style: plain on a background, plain transparent,
 // embossed, in a two-line field box and as a title bar.
 void DrawInEveryStyle(int16_t x, int16_t y, Bytes text, int16_t highlight, bool boxes) {
-    LoadFont(FontTable[0]);
+    LoadFont(FontTableEntry(0));
     PrintFontText(x, y, text, 7, 3);
     PrintFontText(x, y, text, 9, -1);
     PrintEmbossed(x, y, text, 17);
@@ -104,7 +106,7 @@ void DrawLargeCells(uint16_t width, uint16_t height) {
     int16_t left = int16_t(kCorner - width), top = int16_t(kCorner - height);
     uint32_t seen = SeenPart(width, 640) * SeenPart(height, 480);
     if (seen == 640u * 480u) {
-        LoadFont(FontTable[0]);
+        LoadFont(FontTableEntry(0));
         PrintFontText(left, top, Bytes(&kLargeCellCodes[4], 1), 7, 3);
         return;
     }
@@ -127,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteEveryFontFile(data, size);
     int16_t bpp = 8;
     SetMode640x480(bpp);
-    LoadFont(FontTable[0]);
+    LoadFont(FontTableEntry(0));
     uint16_t width = CurrentFont().cellWidth, height = CurrentFont().cellHeight;
     if (width <= kSmallCell && height <= kSmallCell)
         DrawSmallCells(width, height);

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "kit/bmp_export.h"
 #include "kit/draw.h"
-#include "kit/font.h"
+#include "kit/font_file.h"
+#include "kit/mode_set.h"
 #include "kit/screen_window.h"
-#include "kit/vesa.h"
+#include "kit/text_render.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;
@@ -51,10 +53,8 @@ struct BmpScreen {
     }
 };
 
-uint32_t U32(const std::vector<uint8_t>& f, size_t at) {
-    return f[at] | f[at + 1] << 8 | f[at + 2] << 16 | uint32_t(f[at + 3]) << 24;
-}
-uint16_t U16(const std::vector<uint8_t>& f, size_t at) { return uint16_t(f[at] | f[at + 1] << 8); }
+uint32_t U32(const std::vector<uint8_t>& f, size_t at) { return ReadLe32(f.data() + at); }
+uint16_t U16(const std::vector<uint8_t>& f, size_t at) { return ReadLe16(f.data() + at); }
 
 
 }  // namespace

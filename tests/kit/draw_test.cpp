@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "kit/draw.h"
-#include "kit/font.h"
-#include "kit/vesa.h"
+#include "kit/font_file.h"
+#include "kit/mode_set.h"
+#include "kit/text_render.h"
 #include "tests/support/core_reset.h"
 
 using testing_support::Picture;

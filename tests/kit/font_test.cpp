@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "kit/draw.h"
-#include "kit/font.h"
-#include "kit/vesa.h"
+#include "kit/font_file.h"
+#include "kit/mode_set.h"
+#include "kit/text_render.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +30,7 @@ std::vector<uint8_t> MakeFont(uint16_t width, uint16_t height, uint8_t rowByte, 
 }
 
 void SetGlyph(std::vector<uint8_t>& font, uint8_t code, std::vector<uint8_t> rows) {
-    uint16_t height = uint16_t(font[2] | font[3] << 8);
+    uint16_t height = ReadLe16(&font[2]);
     for (size_t r = 0; r < rows.size(); ++r) font[4 + size_t(code) * height + r] = rows[r];
 }
 
@@ -150,8 +152,8 @@ TEST(LoadFont, AShortFileReplacesOnlyTheStartOfTheBuffer) {
     LoadFont("fonts\\big.fnt");
     LoadFont("fonts\\small.fnt");
     EXPECT_EQ(CurrentFont().cellHeight, 8);
-    EXPECT_EQ(FontBuffer[2051], 0x0F);
-    EXPECT_EQ(FontBuffer[2052], 0xFF);  // still the earlier font's byte
+    EXPECT_EQ(FontBufferBytes()[2051], 0x0F);
+    EXPECT_EQ(FontBufferBytes()[2052], 0xFF);  // still the earlier font's byte
     PrintFontText(0, 0, "\xFF", 1, -1);  // code 255 still comes from the new file
     EXPECT_EQ(PixelAt(3, 7), 0);
     EXPECT_EQ(PixelAt(4, 7), 1);
@@ -200,7 +202,7 @@ std::vector<uint8_t> PlainWalk(uint16_t width, uint16_t height, int16_t x, int16
                 uint16_t k = uint16_t(px - penX), r = uint16_t(py - y);
                 if (k >= width || r >= height) continue;
                 uint32_t index = uint32_t(code) * height + r;
-                uint8_t bits = index < 4096 ? FontBuffer[4 + index] : 0;
+                uint8_t bits = index < 4096 ? FontBufferBytes()[4 + index] : 0;
                 bool set = k % 16 < 8 && (bits & (0x80 >> (k % 16)));
                 int32_t colour = set ? ink : paper;
                 if (colour >= 0) canvas[size_t(py) * canvasWidth + px] = uint8_t(colour);

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "kit/bios_mode.h"
 #include "kit/draw.h"
-#include "kit/font.h"
+#include "kit/font_file.h"
+#include "kit/mode_set.h"
 #include "kit/screen_window.h"
-#include "kit/vesa.h"
+#include "kit/vbe_modes.h"
 #include "tests/support/core_reset.h"
 
 using testing_support::FreshMachine;
@@ -19,11 +21,12 @@ namespace {
 // Every step of a whole walk, in order.
 std::vector<std::string> WalkModes() {
     std::vector<std::string> texts;
-    ModeText text;
+    UsableMode mode;
     ModeWalk walk = StartModeWalk();
-    while (NextUsableMode(walk, text)) texts.emplace_back(text.bytes().data, text.len);
-    EXPECT_EQ(text.len, 0);
-    EXPECT_FALSE(NextUsableMode(walk, text)) << "a finished walk stays finished";
+    while (NextUsableMode(walk, mode))
+        texts.push_back(std::to_string(mode.width) + "x" + std::to_string(mode.height) + " " +
+                        std::to_string(mode.bitsPerPixel) + " (" + std::to_string(mode.number) + ")");
+    EXPECT_FALSE(NextUsableMode(walk, mode)) << "a finished walk stays finished";
     return texts;
 }
 
@@ -40,8 +43,8 @@ TEST(ModeWalk, CountsOnlyUsableDepthsAndAsksOncePerNumber) {
         {0x400, 640, 480, 15, 6, 0, 0, 0, 0},
     }));
     int before = vpc::modeInfoCallCount();
-    EXPECT_EQ(WalkModes(), (std::vector<std::string>{"640x400 8 Bits (100h)", "800x600 4 Bits (102h)",
-                                                     "1024x768 32 Bits (3FFh)", "640x480 15 Bits (400h)"}));
+    EXPECT_EQ(WalkModes(), (std::vector<std::string>{"640x400 8 (256)", "800x600 4 (258)", "1024x768 32 (1023)",
+                                                     "640x480 15 (1024)"}));
     EXPECT_EQ(vpc::modeInfoCallCount() - before, 0x400 - 0x100 + 1);
 }
 
@@ -125,7 +128,7 @@ TEST(SetBank, GranularityGivesTheShiftAndTheCacheSavesCalls) {
     SetModeNumber(0x101);
     int before = vpc::bankCallCount();
     SetBank(1);
-    EXPECT_EQ(bankCache.position, 16);
+    EXPECT_EQ(ScreenWindowState::bank.position, 16);
     EXPECT_EQ(vpc::windowOffset(), 0x10000u);
     EXPECT_EQ(vpc::bankCallCount(), before + 2);  // window A, then B
     SetBank(1);
@@ -136,7 +139,7 @@ TEST(SelectPixelDepth, UnknownDepthChangesNothing) {
     FreshMachine(vpc::defaultCard());
     SelectPixelDepth(24);
     EXPECT_EQ(PixelDepthIndex(), 4);
-    EXPECT_EQ(screenMode.pixelShift, 1);
+    EXPECT_EQ(ScreenWindowState::mode.pixelShift, 1);
     EXPECT_EQ(BytesPerPixel(), 3);
     SelectPixelDepth(12);
     EXPECT_EQ(PixelDepthIndex(), 4);

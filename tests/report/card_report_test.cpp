@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "host/card_report_text.h"
 #include "platform/vpc/virtual_pc.h"
 #include "tests/support/core_reset.h"
@@ -37,15 +38,10 @@ std::vector<std::string> Warnings(const std::string& report) {
     return warnings;
 }
 
-void Put16(uint8_t* at, uint16_t v) {
-    at[0] = static_cast<uint8_t>(v);
-    at[1] = static_cast<uint8_t>(v >> 8);
-}
-
 // The list in the reserved area from 22h, as the built-in cards keep it.
 void SetList(Card& card, const std::vector<uint16_t>& modes) {
-    for (size_t i = 0; i < modes.size(); ++i) Put16(&card.controller[0x22 + 2 * i], modes[i]);
-    Put16(&card.controller[0x22 + 2 * modes.size()], 0xFFFF);
+    for (size_t i = 0; i < modes.size(); ++i) WriteLe16(&card.controller[0x22 + 2 * i], modes[i]);
+    WriteLe16(&card.controller[0x22 + 2 * modes.size()], 0xFFFF);
 }
 
 const char kHeader[] = "Mode  Resolution     Model     Pitch Pages  Attributes            WinA WinB Gran  Size  Listed Probed";
@@ -99,7 +95,7 @@ TEST(CardReport, ListedButUnsupportedAndWithoutBankedAccess) {
 
 TEST(CardReport, Vbe12BlockWithEmptyOptionalFields) {
     Card card = vpc::cardFromModes({{0x101, 640, 480, 8}, {0x155, 800, 600, 8}});
-    Put16(&card.controller[4], 0x0102);
+    WriteLe16(&card.controller[4], 0x0102);
     for (vpc::CardMode& mode : card.modes) {
         mode.info[0] &= ~0x02;  // no optional information
         for (int at = 0x12; at < 0x1A; ++at) mode.info[at] = 0;
@@ -118,9 +114,9 @@ TEST(CardReport, Vbe12BlockWithEmptyOptionalFields) {
 // A raw capture, as a BIOS answered without VBEDUMP's copies, still loads.
 TEST(CardReport, PointersOutsideTheBlockMakeStringsAndListUnknown) {
     Card card = vpc::cardFromModes({{0x101, 640, 480, 8}});
-    for (int field : {0x06, 0x0E, 0x16}) Put16(&card.controller[field + 2], 0xC000);
-    Put16(&card.controller[0x1A], 0);
-    Put16(&card.controller[0x1C], 0);
+    for (int field : {0x06, 0x0E, 0x16}) WriteLe16(&card.controller[field + 2], 0xC000);
+    WriteLe16(&card.controller[0x1A], 0);
+    WriteLe16(&card.controller[0x1C], 0);
     std::string path = testing_support::ScratchDir() + "/RAW.BIN";
     {
         std::ofstream out(path, std::ios::binary);
@@ -145,7 +141,7 @@ TEST(CardReport, ControllerListThatIsEmptyOrRunsToTheEndOfTheBlock) {
     SetList(card, {});
     EXPECT_EQ(Warnings(vpc::cardReport(card)),
               (std::vector<std::string>{"  the controller's mode list is empty: probe 100h to 3FFFh with function 01h"}));
-    for (int at = 0x22; at < 512; at += 2) Put16(&card.controller[at], 0x101);
+    for (int at = 0x22; at < 512; at += 2) WriteLe16(&card.controller[at], 0x101);
     std::string report = vpc::cardReport(card);
     EXPECT_EQ(LineStarting(report, "Mode list"), "Mode list        239 modes, inside the information block");
     EXPECT_EQ(Warnings(report), std::vector<std::string>{
@@ -168,7 +164,7 @@ TEST(CardReport, VbedumpNoteOnTheListItCopied) {
     for (const Case& c : cases) {
         Card card = vpc::cardFromModes({{0x101, 640, 480, 8}});
         std::copy_n("VBEDUMP", 8, &card.controller[0x1F0]);
-        Put16(&card.controller[0x1F8], c.listed);
+        WriteLe16(&card.controller[0x1F8], c.listed);
         card.controller[0x1FA] = c.flags;
         EXPECT_EQ(Warnings(vpc::cardReport(card)), c.warnings) << c.listed << " modes, flags " << int(c.flags);
     }
@@ -180,9 +176,9 @@ TEST(CardReport, VgaModesCopiesAndOddFailures) {
     Card card = vpc::cardFromModes({{0x013, 320, 200, 8}, {0x101, 640, 480, 8}, {0x301, 640, 480, 8}});
     SetList(card, {0x003, 0x013, 0x101});
     std::copy_n("VBEDUMP", 8, &card.controller[0x1F0]);
-    Put16(&card.controller[0x1F8], 3);
-    Put16(&card.controller[0x1FB], 765);
-    Put16(&card.controller[0x1FD], 0x0100);
+    WriteLe16(&card.controller[0x1F8], 3);
+    WriteLe16(&card.controller[0x1FB], 765);
+    WriteLe16(&card.controller[0x1FD], 0x0100);
     std::string report = vpc::cardReport(card);
     EXPECT_EQ(LineStarting(report, "013h"),
               "013h  320x200x8      packed      320    65  sup col gfx bank ---  erw  ---   64K   64K  yes    no");

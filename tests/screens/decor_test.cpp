@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "decor/font_table.h"
-#include "decor/palette.h"
+#include "decor/grid_background.h"
 #include "decor/text_styles.h"
 #include "decor/window.h"
 #include "kit/draw.h"
-#include "kit/font.h"
-#include "kit/vesa.h"
+#include "kit/font_file.h"
+#include "kit/vbe_modes.h"
 #include "tests/support/core_reset.h"
 
 using testing_support::PixelAt;
@@ -26,7 +26,7 @@ void ProgramScreen() {
     SetMode640x480(bpp);
 }
 
-int CurrentFontEntry() { return (FontBuffer[4 + 'A' * 8 + 1] >> 1) - 1; }
+int CurrentFontEntry() { return (FontBufferBytes()[4 + 'A' * 8 + 1] >> 1) - 1; }
 
 }  // namespace
 
@@ -125,7 +125,7 @@ TEST(DrawTitleBar, BoxesRivetsTitleAndFonts) {
     EXPECT_EQ(CurrentFontEntry(), 6);
 
     ProgramScreen();
-    LoadFont(FontTable[2]);
+    LoadFont(FontTableEntry(2));
     DrawTitleBar(70, 20, "", 25, 9);
     EXPECT_EQ(PixelAt(69, 19), 0);    // no boxes
     EXPECT_EQ(PixelAt(71, 25), 30);   // rivets at offsets 0 and 4

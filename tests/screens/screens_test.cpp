@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/vesa.h"
+#include "kit/mode_set.h"
 #include "screens/screens.h"
 #include "tests/support/core_reset.h"
 

@@ -9,29 +9,23 @@
 #include "app/main_loop.h"
 #include "app/settings.h"
 #include "decor/font_table.h"
-#include "kit/font.h"
+#include "kit/font_file.h"
+#include "kit/mode_set.h"
 #include "kit/screen_window.h"
-#include "kit/vesa.h"
-
-extern uint8_t vbeInfoBlock[512];
-extern ModeInfoBlock setModeInfo;
+#include "kit/vbe_modes.h"
 
 namespace testing_support {
 
 namespace {
 
+// Each owner's own start-up state.
 void ResetCoreState() {
-    setModeInfo = ModeInfoBlock{};
-    screenMode = ScreenMode{};
-    bankCache = BankCache{};
-    currentFont = CurrentFontState{};
-    std::memset(vbeInfoBlock, 0, sizeof vbeInfoBlock);
-    std::memcpy(vbeInfoBlock, "ASEV", 4);
-    std::memset(FontBuffer, 0, sizeof FontBuffer);
-    SelectPixelDepth(8);
+    ResetModeSet();
+    ResetScreenWindow();
+    ResetFontFile();
+    ResetVbeModes();
     FillFontTable();
-    autoRun = 1;
-    keyTimeout = 1500;
+    ResetSettings();
 }
 
 }  // namespace
@@ -129,7 +123,8 @@ void WriteCodeFonts(const std::string& dir) {
             font[4 + c * 8 + 1] = uint8_t((n + 1) << 1);
             font[4 + c * 8 + 2] = uint8_t(c & 1 ? 0x80 : 0);
         }
-        std::string name(FontTable[n].data + 6, FontTable[n].len - 6);  // after "fonts\"
+        Bytes path = FontTableEntry(n);
+        std::string name(path.data + 6, path.len - 6);  // after "fonts\"
         std::ofstream(std::filesystem::path(dir) / "fonts" / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
     }

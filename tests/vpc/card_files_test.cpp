@@ -6,14 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/little_endian.h"
 #include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 class CardFiles : public ::testing::Test {
 protected:
@@ -66,11 +65,11 @@ TEST_F(CardFiles, TextProfile) {
     ASSERT_EQ(card.modes.size(), 2u);
     const uint8_t* b = card.find(0x101)->info.data();
     EXPECT_EQ(b[0x1B], 3);
-    EXPECT_EQ(Get16(b + 0x00), 0x1B);
-    EXPECT_EQ(Get16(b + 0x04), 4);
-    EXPECT_EQ(Get16(b + 0x06), 32);
-    EXPECT_EQ(Get16(b + 0x10), 700);
-    EXPECT_EQ(Get16(card.find(0x100)->info.data() + 0x10), 640);
+    EXPECT_EQ(ReadLe16(b + 0x00), 0x1B);
+    EXPECT_EQ(ReadLe16(b + 0x04), 4);
+    EXPECT_EQ(ReadLe16(b + 0x06), 32);
+    EXPECT_EQ(ReadLe16(b + 0x10), 700);
+    EXPECT_EQ(ReadLe16(card.find(0x100)->info.data() + 0x10), 640);
 
     vpc::reset(card, {});
     uint8_t block[512] = {};
@@ -78,7 +77,7 @@ TEST_F(CardFiles, TextProfile) {
     r.ax = 0x4F00;
     pc::int10(r, block, sizeof block);
     char oem[32] = {};
-    pc::farRead(Get16(block + 8), Get16(block + 6), oem, sizeof oem - 1);
+    pc::farRead(ReadLe16(block + 8), ReadLe16(block + 6), oem, sizeof oem - 1);
     EXPECT_STREQ(oem, "Tiny Card 512");
 }
 
@@ -95,10 +94,10 @@ TEST_F(CardFiles, CaptureRoundTripResolvesPointersIntoItsBlock) {
     r.ax = 0x4F00;
     pc::int10(r, block, sizeof block);
     uint8_t list[6] = {};
-    pc::farRead(Get16(block + 0x10), Get16(block + 0x0E), list, sizeof list);
-    EXPECT_EQ(Get16(list), 0x100);
-    EXPECT_EQ(Get16(list + 2), 0x101);
-    EXPECT_EQ(Get16(list + 4), 0xFFFF);
+    pc::farRead(ReadLe16(block + 0x10), ReadLe16(block + 0x0E), list, sizeof list);
+    EXPECT_EQ(ReadLe16(list), 0x100);
+    EXPECT_EQ(ReadLe16(list + 2), 0x101);
+    EXPECT_EQ(ReadLe16(list + 4), 0xFFFF);
 }
 
 TEST_F(CardFiles, CapturePointersOutsideTheBlockStayAsCaptured) {
@@ -110,8 +109,8 @@ TEST_F(CardFiles, CapturePointersOutsideTheBlockStayAsCaptured) {
     pc::Regs r{};
     r.ax = 0x4F00;
     pc::int10(r, block, sizeof block);
-    EXPECT_EQ(Get16(block + 6), 0x7000);
-    EXPECT_EQ(Get16(block + 8), 0xC000);
+    EXPECT_EQ(ReadLe16(block + 6), 0x7000);
+    EXPECT_EQ(ReadLe16(block + 8), 0xC000);
 }
 
 TEST_F(CardFiles, BrokenProfilesNameTheFileAndTheProblem) {

@@ -4,12 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/little_endian.h"
 #include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
 
 namespace {
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 pc::Regs Call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, void* block = nullptr,
               uint16_t len = 0) {
@@ -24,18 +23,18 @@ pc::Regs Call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, vo
 
 std::string FarString(const uint8_t* pointer) {
     char text[64] = {};
-    pc::farRead(Get16(pointer + 2), Get16(pointer), text, sizeof text - 1);
+    pc::farRead(ReadLe16(pointer + 2), ReadLe16(pointer), text, sizeof text - 1);
     return text;
 }
 
 std::vector<uint16_t> FarModeList(const uint8_t* pointer) {
     std::vector<uint16_t> modes;
-    uint16_t seg = Get16(pointer + 2), off = Get16(pointer);
+    uint16_t seg = ReadLe16(pointer + 2), off = ReadLe16(pointer);
     for (;; off = static_cast<uint16_t>(off + 2)) {
         uint8_t word[2];
         pc::farRead(seg, off, word, 2);
-        if (Get16(word) == 0xFFFF || modes.size() > 200) break;
-        modes.push_back(Get16(word));
+        if (ReadLe16(word) == 0xFFFF || modes.size() > 200) break;
+        modes.push_back(ReadLe16(word));
     }
     return modes;
 }
@@ -47,10 +46,10 @@ TEST(VbeControllerInfo, AnswersWithSignatureMemoryAndPointersIntoBiosMemory) {
     pc::Regs r = Call(0x4F00, 0, 0, 0, block, sizeof block);
     EXPECT_EQ(r.ax, 0x004F);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 4), "VESA");
-    EXPECT_EQ(Get16(block + 0x04), 0x0200);
-    EXPECT_EQ(Get16(block + 0x12), 64);  // 4 MB in 64 KB units
+    EXPECT_EQ(ReadLe16(block + 0x04), 0x0200);
+    EXPECT_EQ(ReadLe16(block + 0x12), 64);  // 4 MB in 64 KB units
     EXPECT_EQ(FarString(block + 0x06), "Pixmora Virtual SVGA");
-    EXPECT_NE(Get16(block + 0x08), 0) << "the OEM string lies in BIOS memory, not in the caller's block";
+    EXPECT_NE(ReadLe16(block + 0x08), 0) << "the OEM string lies in BIOS memory, not in the caller's block";
     std::vector<uint16_t> modes = FarModeList(block + 0x0E);
     ASSERT_FALSE(modes.empty());
     EXPECT_EQ(modes.front(), 0x100);
@@ -71,8 +70,8 @@ TEST(VbeControllerInfo, AVbe12CardFillsOnlyTheOldBlock) {
     uint8_t block[512];
     std::memset(block, 0xAA, sizeof block);
     Call(0x4F00, 0, 0, 0, block, sizeof block);
-    EXPECT_EQ(Get16(block + 0x04), 0x0102);
-    EXPECT_EQ(Get16(block + 0x12), 16);
+    EXPECT_EQ(ReadLe16(block + 0x04), 0x0102);
+    EXPECT_EQ(ReadLe16(block + 0x12), 16);
     EXPECT_EQ(block[255], 0);
     EXPECT_EQ(block[256], 0xAA);
 }
@@ -110,13 +109,13 @@ TEST(VbeModeInfo, KnownModeFillsTheBlock) {
     uint8_t block[256] = {};
     pc::Regs r = Call(0x4F01, 0, 0x101, 0, block, sizeof block);
     EXPECT_EQ(r.ax, 0x004F);
-    EXPECT_EQ(Get16(block + 0x12), 640);
-    EXPECT_EQ(Get16(block + 0x14), 480);
+    EXPECT_EQ(ReadLe16(block + 0x12), 640);
+    EXPECT_EQ(ReadLe16(block + 0x14), 480);
     EXPECT_EQ(block[0x19], 8);
     EXPECT_EQ(block[0x1B], 4);
-    EXPECT_EQ(Get16(block + 0x10), 640);
-    EXPECT_EQ(Get16(block + 0x04), 64);
-    EXPECT_EQ(Get16(block + 0x08), 0xA000);
+    EXPECT_EQ(ReadLe16(block + 0x10), 640);
+    EXPECT_EQ(ReadLe16(block + 0x04), 64);
+    EXPECT_EQ(ReadLe16(block + 0x08), 0xA000);
 }
 
 TEST(VbeModeInfo, UnknownModeLeavesTheBlockUntouched) {
@@ -229,7 +228,7 @@ TEST(DefaultCard, OffersTheStandardModesThatFitFourMegabytes) {
     for (const vpc::CardMode& m : card.modes) {
         const uint8_t* b = m.info.data();
         uint32_t planes = b[0x1B] == 3 ? b[0x19] : 1;
-        EXPECT_LE(uint32_t{Get16(b + 0x10)} * Get16(b + 0x14) * planes, card.memoryBytes()) << std::hex << m.number;
+        EXPECT_LE(uint32_t{ReadLe16(b + 0x10)} * ReadLe16(b + 0x14) * planes, card.memoryBytes()) << std::hex << m.number;
     }
 }
 

@@ -1,0 +1,14 @@
+// VBE function 01h: what the BIOS tells about one mode number.
+#include "kit/mode_probe.h"
+
+#include "platform/pc.h"
+#include "platform/vbe_blocks.h"
+
+uint16_t ProbeMode(uint16_t mode, void* block) {
+    __builtin_memset(block, 0, vbe::kModeInfoSize);
+    pc::Regs r = {};
+    r.ax = 0x4F01;
+    r.cx = mode;
+    pc::int10(r, block, vbe::kModeInfoSize);
+    return r.ax;
+}
