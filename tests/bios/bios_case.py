@@ -52,6 +52,8 @@ MACHINES = {
     "qemu-q35-ahci": Qemu("std", "q35", "ide", "qemu-std"),
     "qemu-q35-floppy": Qemu("std", "q35", "floppy", "qemu-std"),
     "qemu-q35-usb": Qemu("std", "q35", "usb", "qemu-std"),
+    # No video BIOS at all: no VBE, so no capture and no card.
+    "qemu-no-vga": Qemu("none"),
     "bochs-vbe": Bochs("/usr/share/vgabios/vgabios.bin", "vbe", False),
     "bochs-cirrus": Bochs("/usr/share/vgabios/vgabios.cirrus.bin", "cirrus", True),
 }
@@ -87,7 +89,8 @@ def card_of(machine):
     return getattr(MACHINES[machine], "card", None) or machine
 
 
-CASES = {f"auto_run_{name.replace('-', '_')}": Case(name, AUTO_RUN, report_build=True) for name in MACHINES}
+CASES = {f"auto_run_{name.replace('-', '_')}": Case(name, AUTO_RUN, report_build=True)
+         for name in MACHINES if name != "qemu-no-vga"}
 CASES.update({
     "every_screen_by_key_qemu_std": Case(
         "qemu-std", "every screen by key equals the host's shot of the same keys on the same card",
@@ -108,6 +111,9 @@ CASES.update({
         "bochs-vbe", MODE_TEST, mode_test_warnings=[]),
     "mode_test_bochs_cirrus": Case(
         "bochs-cirrus", MODE_TEST, mode_test_warnings=[]),
+    "no_vbe_qemu": Case(
+        "qemu-no-vga", "without VBE VBEDUMP.COM ends with status 1, PIXMORA.COM is not started, and "
+        "the closing text says why"),
     "write_protected_qemu_std": Case(
         "qemu-std", "a write-protected disk: both programs end with the German file report (DOS error 5) "
         "and status 3, the disk unchanged", readonly=True),
@@ -400,8 +406,28 @@ def check_typed(run):
     return check_statuses(run, 0, 0) + check_disk_sound(run)
 
 
+def closing_problems(run, expected):
+    """The lines the closing text must hold."""
+    lines = [line.rstrip() for line in run.text[run.text.find("Pixmora ist fertig."):].splitlines()]
+    return [f"the closing text lacks '{line}'" for line in expected if line not in lines]
+
+
+def check_no_vbe(run):
+    problems = [] if program_status(run.text, "VBEDUMP.COM") == 1 else ["VBEDUMP.COM did not end with status 1"]
+    if "PXBOOT: PIXMORA.COM start" in run.text or "Pixmora startet in 5 Sekunden" in run.text:
+        problems.append("PIXMORA.COM was started, or waited for, without VBE")
+    return problems + closing_problems(run, [
+        "Grafikkarte: ohne VBE.",
+        "VBEDUMP.COM endete mit Status 1: keine VBE-Unterst\u00fctzung (VESA not supported).",
+        "Darum wurde PIXMORA.COM nicht gestartet: es k\u00f6nnte nur abbrechen.",
+        "Auf die Diskette wurde nichts geschrieben."])
+
+
 def check_write_protected(run, image_before):
-    problems = check_statuses(run, 3, 3)
+    problems = check_statuses(run, 3, 3) + closing_problems(run, [
+        "VBEDUMP.COM endete mit Status 3: Dateifehler (Zugriff nicht gestattet: VBEDUMP.BIN).",
+        "PIXMORA.COM endete mit Status 3: Dateifehler (Zugriff nicht gestattet: schirm.bmp).",
+        "Auf die Diskette wurde nichts geschrieben."])
     # PXBOOT answers a write to a write-protected disk with DOS error 5.
     for program, name in (("VBEDUMP.COM", "VBEDUMP.BIN"), ("PIXMORA.COM", "schirm.bmp")):
         said = lines_of(run.text, program)
@@ -425,6 +451,8 @@ def run_case(name, case, args):
         problems.append(f"the machine did not end by itself within {MACHINE_LIMIT_SECONDS} s")
     elif case.readonly:
         problems += check_write_protected(run, before)
+    elif case.machine == "qemu-no-vga":
+        problems += check_no_vbe(run)
     elif case.steps:
         problems += check_typed(run)
     elif case.mode_test_warnings is not None:
@@ -481,7 +509,7 @@ def main():
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
     if args.case == "capture":
-        return 0 if capture(args.machines or [m for m in MACHINES if card_of(m) == m], args) else 1
+        return 0 if capture(args.machines or [m for m in MACHINES if card_of(m) == m and m != "qemu-no-vga"], args) else 1
     if args.case not in CASES:
         parser.error(f"no case {args.case}; the cases: {', '.join(CASES)}")
     return 0 if run_case(args.case, CASES[args.case], args) else 1
