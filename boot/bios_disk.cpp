@@ -3,6 +3,7 @@
 #include "boot/bios_disk.h"
 
 #include "boot/sector_device.h"
+#include "boot/tlb_flush.h"
 #include "platform/dos/bios_call.h"
 
 namespace {
@@ -26,6 +27,11 @@ AddressPacket packet;
 constexpr int kTries = 3;
 constexpr uint8_t kStatusWriteProtected = 0x03;
 
+void diskCall(IntRegs& r) {
+    FlushTlb();
+    IntCall(0x13, r);
+}
+
 uint16_t transfer(uint8_t function, uint32_t sector, uint8_t count, uint16_t seg) {
     uint32_t lba = sector + hidden;
     uint16_t cylinder = static_cast<uint16_t>(lba / perTrack / headCount);
@@ -44,12 +50,12 @@ uint16_t transfer(uint8_t function, uint32_t sector, uint8_t count, uint16_t seg
             r.dx = static_cast<uint16_t>(head << 8 | bootDrive);
             r.es = seg;
         }
-        IntCall(0x13, r);
+        diskCall(r);
         if (!(r.flags & FLAG_CARRY)) return 0;
         if ((r.ax >> 8) == kStatusWriteProtected) return disk::kErrorWriteProtected;
         IntRegs reset = {};
         reset.dx = bootDrive;
-        IntCall(0x13, reset);
+        diskCall(reset);
     }
     return function == 0x03 ? disk::kErrorWriteFault : disk::kErrorReadFault;
 }
@@ -66,12 +72,13 @@ void setup(uint8_t drive, uint16_t sectorsPerTrack, uint16_t heads, uint32_t hid
     headCount = heads;
     hidden = hiddenSectors;
     byLba = false;
+    SetupTlbFlush();
     if (drive < 0x80) return;
     IntRegs r = {};
     r.ax = 0x4100;
     r.bx = 0x55AA;
     r.dx = drive;
-    IntCall(0x13, r);
+    diskCall(r);
     byLba = !(r.flags & FLAG_CARRY) && r.bx == 0xAA55 && (r.cx & 1);
 }
 

@@ -6,6 +6,7 @@
 #include "boot/disk_cache.h"
 #include "boot/dos_calls.h"
 #include "boot/fat12.h"
+#include "boot/vbedump_result.h"
 #include "platform/dos/bios_call.h"
 #include "platform/pc.h"
 
@@ -20,7 +21,11 @@ constexpr uint16_t kCacheSegment = kProgramSegment + 0x1000;
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 constexpr uint32_t kStartDelayTicks = 91;  // 5 s
 constexpr uint32_t kForever = 0xFFFFFFFF;
-constexpr uint8_t kLastSummaryStatus = 2;
+// The closing text stands this long before a key may restart the PC (37 ticks, 2.03 s).
+constexpr uint32_t kClosingGraceTicks = 37;
+constexpr uint8_t kStatusNoVbe = 1;
+constexpr uint8_t kStatusNoMode = 2;
+constexpr uint8_t kStatusFileError = 3;
 
 // Ports that end a virtual machine: QEMU's isa-debug-exit, Bochs' shutdown port.
 constexpr uint16_t kQemuExitPort = 0xF4;
@@ -33,9 +38,24 @@ struct FileNote {
     const char* what;
 };
 constexpr FileNote kFileNotes[] = {
-    {"VBEDUMP.BIN", "die VBE-Antworten der Grafikkarte"},
-    {"VBEINFO.TXT", "der Kartenbericht"},
+    {"VBEDUMP.BIN", "die VBE-Antworten der Karte, f\x81r pixmora --card"},
+    {"VBEINFO.TXT", "der Kartenbericht zum Lesen"},
+    {"VBETEST.TXT", "der Modustest"},
+    {"EDID.BIN", "die Daten des Monitors (EDID)"},
     {"SCHIRM.BMP", "das Foto der Modusliste"},
+};
+
+// What a status means, for the programs' statuses the README's tables give.
+struct StatusNote {
+    uint8_t status;
+    const char* vbedump;
+    const char* pixmora;
+};
+constexpr StatusNote kStatusNotes[] = {
+    {kStatusNoVbe, "keine VBE-Unterst\x81tzung (VESA not supported)", "keine VBE-Unterst\x81tzung (VESA not supported)"},
+    {kStatusNoMode, "kein Modus 640x480x8", "kein Modus 640x480x8 (VESA: Mode not found)"},
+    {kStatusFileError, "Dateifehler", "Dateifehler"},
+    {4, "unbekannte Option in PXBOOT.CFG", "der Prozessor ist \x84lter als ein 386er"},
 };
 
 void setVector(uint8_t number, void (*handler)()) {
@@ -75,7 +95,17 @@ bool waitForKey(uint32_t ticks) {
     }
 }
 
-// Keys typed before the closing text are not the answer to it.
+// Keys typed before the closing text, or while it has just appeared, are not the answer to it.
+void ignoreKeysFor(uint32_t ticks) {
+    uint32_t start = BiosTicks();
+    for (;;) {
+        uint32_t now = BiosTicks();
+        if (now < start) now += kTicksPerDay;
+        if (now - start >= ticks) return;
+        waitForKey(ticks - (now - start));
+    }
+}
+
 void dropTypedKeys() {
     for (;;) {
         IntRegs r = {};
@@ -185,49 +215,100 @@ uint16_t length(const char* s) {
     return n;
 }
 
-void sayStatus(const char* name, bool ran, uint8_t status) {
+Bytes textOf(const char* s) { return Bytes(s, length(s)); }
+
+// "NAME endete mit Status N: meaning." with a file error's own line after it.
+void sayStatus(const char* name, bool ran, uint8_t status, Bytes lastLine, bool isPixmora) {
     if (!ran || status == 0) return;
-    TextBuf<96> line;
-    line.put(Bytes(name, length(name)));
+    TextBuf<160> line;
+    line.put(textOf(name));
     line.put(" endete mit Status ");
     line.putDecimal(status);
+    line.put(": ");
+    const char* meaning = "ein unbekannter Status";
+    for (const StatusNote& note : kStatusNotes)
+        if (note.status == status) meaning = isPixmora ? note.pixmora : note.vbedump;
+    line.put(textOf(meaning));
+    if (status == kStatusFileError && lastLine.len) {
+        line.put(" (");
+        line.put(lastLine);
+        line.put(')');
+    }
     line.put(".\r\n");
     ConsoleWrite(line.bytes());
 }
 
-void closingText(Bytes card, bool vbedumpRan, uint8_t vbedumpStatus, bool pixmoraRan, uint8_t pixmoraStatus) {
-    ConsoleWrite("\r\nPixmora ist fertig.\r\n");
-    if (card.len) {
-        // Statuses 0-2 end with VBEDUMP's summary of the card, higher ones with its error.
-        TextBuf<96> line;
-        line.put(vbedumpStatus <= kLastSummaryStatus ? Bytes("Grafikkarte: ") : Bytes("VBEDUMP.COM: "));
-        line.put(card);
-        line.put("\r\n");
-        ConsoleWrite(line.bytes());
+bool sameName(const char* a, const char* b) {
+    return length(a) == length(b) && SameBytes(textOf(a), textOf(b));
+}
+
+void sayCard(bool vbedumpRan, uint8_t status) {
+    if (!vbedumpRan || status > kStatusNoMode) return;
+    if (status == kStatusNoVbe) {
+        ConsoleWrite("Grafikkarte: ohne VBE.\r\n");
+        return;
     }
-    sayStatus("VBEDUMP.COM", vbedumpRan, vbedumpStatus);
-    sayStatus("PIXMORA.COM", pixmoraRan, pixmoraStatus);
+    CardFacts card;
+    if (!ReadCardFacts(card)) return;
+    TextBuf<96> line;
+    line.put("Grafikkarte: VBE ");
+    line.putHex(card.version >> 8);
+    line.put('.');
+    line.putHex(card.version & 0xFF);
+    line.put(", ");
+    line.putDecimal(card.memoryKb);
+    line.put(" KB, ");
+    line.putDecimal(card.modes);
+    line.put(status == kStatusNoMode ? Bytes(" Modi, kein 640x480x8.\r\n") : Bytes(" Modi, 640x480x8 vorhanden.\r\n"));
+    ConsoleWrite(line.bytes());
+}
+
+void sayFile(const char* name, uint32_t size) {
+    TextBuf<96> line;
+    line.put("  ");
+    putPadded(line, textOf(name), 13, false);
+    TextBuf<12> number;
+    number.putDecimal(size);
+    putPadded(line, number.bytes(), 7, true);
+    line.put(" Bytes");
+    for (const FileNote& note : kFileNotes) {
+        if (!sameName(name, note.name)) continue;
+        line.put("  ");
+        line.put(textOf(note.what));
+        TestCounts counts;
+        if (sameName(name, "VBETEST.TXT") && ReadTestCounts(counts)) {
+            line.put(": ");
+            line.putDecimal(counts.passed);
+            line.put(" bestanden, ");
+            line.putDecimal(counts.failed);
+            line.put(" fehlgeschlagen");
+        }
+    }
+    line.put("\r\n");
+    ConsoleWrite(line.bytes());
+}
+
+struct Outcome {
+    bool ran;
+    uint8_t status;
+    TextBuf<80> lastLine;
+};
+
+void closingText(const Outcome& vbedump, const Outcome& pixmora, bool pixmoraSkipped) {
+    ConsoleWrite("\r\nPixmora ist fertig.\r\n");
+    sayCard(vbedump.ran, vbedump.status);
+    sayStatus("VBEDUMP.COM", vbedump.ran, vbedump.status, vbedump.lastLine.bytes(), false);
+    if (pixmoraSkipped) ConsoleWrite("Darum wurde PIXMORA.COM nicht gestartet: es k\x94nnte nur abbrechen.\r\n");
+    sayStatus("PIXMORA.COM", pixmora.ran, pixmora.status, pixmora.lastLine.bytes(), true);
     uint16_t shown = 0;
+    bool capture = false;
     for (uint16_t i = 0; i < WrittenFileCount(); ++i) {
         const char* name = WrittenFileAt(i).name;
         uint32_t size;
         if (!fat::fileSize(name, size)) continue;
         if (shown++ == 0) ConsoleWrite("Auf die Diskette geschrieben:\r\n");
-        TextBuf<96> line;
-        line.put("  ");
-        putPadded(line, Bytes(name, length(name)), 13, false);
-        TextBuf<12> number;
-        number.putDecimal(size);
-        putPadded(line, number.bytes(), 7, true);
-        line.put(" Bytes");
-        for (const FileNote& note : kFileNotes) {
-            if (Bytes(name, length(name)).len == length(note.name) && SameBytes(Bytes(name, length(name)), Bytes(note.name, length(note.name)))) {
-                line.put("  ");
-                line.put(Bytes(note.what, length(note.what)));
-            }
-        }
-        line.put("\r\n");
-        ConsoleWrite(line.bytes());
+        sayFile(name, size);
+        capture = capture || sameName(name, "VBEDUMP.BIN");
     }
     if (shown == 0) ConsoleWrite("Auf die Diskette wurde nichts geschrieben.\r\n");
     TextBuf<96> line;
@@ -235,8 +316,11 @@ void closingText(Bytes card, bool vbedumpRan, uint8_t vbedumpStatus, bool pixmor
     line.putDecimal(fat::freeBytes());
     line.put(" Bytes.\r\n\r\n");
     ConsoleWrite(line.bytes());
-    ConsoleWrite("Sie k\x94nnen den Rechner jetzt ausschalten.\r\n"
-                 "Eine Taste startet ihn neu (mit dieser Diskette: Pixmora noch einmal).\r\n");
+    if (capture)
+        ConsoleWrite("VBEDUMP.BIN auf einen anderen PC kopieren und dort  pixmora --card VBEDUMP.BIN\r\n"
+                     "starten: Pixmora zeigt dann, was diese Grafikkarte kann.\r\n");
+    ConsoleWrite("Sie k\x94nnen den Rechner jetzt ausschalten. Eine Taste startet ihn neu; mit\r\n"
+                 "dieser Diskette l\x84uft Pixmora dann noch einmal und \x81" "berschreibt die Dateien.\r\n");
 }
 
 [[noreturn]] void exitEmulator() {
@@ -265,16 +349,21 @@ void LoaderMain(uint32_t drive) {
     BootConfig config = readConfig();
 
     ResetDosSession();
-    uint8_t vbedumpStatus = 0, pixmoraStatus = 0;
-    bool vbedumpRan = runProgram("VBEDUMP.COM", config.vbedumpTail.bytes(), vbedumpStatus);
-    TextBuf<80> card;
-    card.put(LastOutputLine());
-    ConsoleWrite("\r\nPixmora startet in 5 Sekunden (sofort mit einer Taste).\r\n");
-    waitForKey(kStartDelayTicks);
-    bool pixmoraRan = runProgram("PIXMORA.COM", Bytes(""), pixmoraStatus);
-    closingText(card.bytes(), vbedumpRan, vbedumpStatus, pixmoraRan, pixmoraStatus);
+    Outcome vbedump = {}, pixmora = {};
+    vbedump.ran = runProgram("VBEDUMP.COM", config.vbedumpTail.bytes(), vbedump.status);
+    vbedump.lastLine.put(LastOutputLine());
+    // Without VBE or the mode PIXMORA.COM would only print its error and end.
+    bool pixmoraSkipped = vbedump.ran && (vbedump.status == kStatusNoVbe || vbedump.status == kStatusNoMode);
+    if (!pixmoraSkipped) {
+        ConsoleWrite("\r\nPixmora startet in 5 Sekunden (sofort mit einer Taste).\r\n");
+        waitForKey(kStartDelayTicks);
+        pixmora.ran = runProgram("PIXMORA.COM", Bytes(""), pixmora.status);
+        pixmora.lastLine.put(LastOutputLine());
+    }
+    closingText(vbedump, pixmora, pixmoraSkipped);
     DebugLine("done");
     if (config.exit) exitEmulator();
+    ignoreKeysFor(kClosingGraceTicks);
     dropTypedKeys();
     waitForKey(kForever);
     restart();

@@ -28,6 +28,9 @@ CARDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cards")
 @dataclass
 class Qemu:
     vga: str
+    board: str = "pc"
+    disk: str = "floppy"
+    card: str = None  # the built-in card it plays, when not its own capture
 
 
 @dataclass
@@ -44,6 +47,13 @@ MACHINES = {
     "qemu-cirrus": Qemu("cirrus"),
     "qemu-vmware": Qemu("vmware"),
     "qemu-qxl": Qemu("qxl"),
+    # On q35 SeaBIOS reaches its 32-bit AHCI and USB drivers through an SMI, whose handler lies
+    # behind the VGA window the programs draw through; the floppy stays in 16-bit code.
+    "qemu-q35-ahci": Qemu("std", "q35", "ide", "qemu-std"),
+    "qemu-q35-floppy": Qemu("std", "q35", "floppy", "qemu-std"),
+    "qemu-q35-usb": Qemu("std", "q35", "usb", "qemu-std"),
+    # No video BIOS at all: no VBE, so no capture and no card.
+    "qemu-no-vga": Qemu("none"),
     "bochs-vbe": Bochs("/usr/share/vgabios/vgabios.bin", "vbe", False),
     "bochs-cirrus": Bochs("/usr/share/vgabios/vgabios.cirrus.bin", "cirrus", True),
 }
@@ -72,7 +82,15 @@ AUTO_RUN = ("VBEDUMP.COM's capture is the committed card and its report the host
             "REPORT.TXT gives the stack this BIOS used")
 MODE_TEST = ("VBEDUMP /TEST: every supported mode passes, or fails as this BIOS really does, and the "
              "host's verdicts for the built-in capture are the real BIOS's")
-CASES = {f"auto_run_{name.replace('-', '_')}": Case(name, AUTO_RUN, report_build=True) for name in MACHINES}
+
+
+def card_of(machine):
+    """The built-in card a machine plays: its own capture, or the one of the card it shares."""
+    return getattr(MACHINES[machine], "card", None) or machine
+
+
+CASES = {f"auto_run_{name.replace('-', '_')}": Case(name, AUTO_RUN, report_build=True)
+         for name in MACHINES if name != "qemu-no-vga"}
 CASES.update({
     "every_screen_by_key_qemu_std": Case(
         "qemu-std", "every screen by key equals the host's shot of the same keys on the same card",
@@ -93,6 +111,9 @@ CASES.update({
         "bochs-vbe", MODE_TEST, mode_test_warnings=[]),
     "mode_test_bochs_cirrus": Case(
         "bochs-cirrus", MODE_TEST, mode_test_warnings=[]),
+    "no_vbe_qemu": Case(
+        "qemu-no-vga", "without VBE VBEDUMP.COM ends with status 1, PIXMORA.COM is not started, and "
+        "the closing text says why"),
     "write_protected_qemu_std": Case(
         "qemu-std", "a write-protected disk: both programs end with the German file report (DOS error 5) "
         "and status 3, the disk unchanged", readonly=True),
@@ -171,7 +192,7 @@ def qemu_command(machine, disk, work, case):
     monitor = os.path.join(work, "monitor.sock") if case.steps else None
     icount = TYPED_ICOUNT if case.steps else qemu_machine.ICOUNT
     return qemu_machine.command(disk, os.path.join(work, "e9.txt"), machine.vga, case.readonly, monitor,
-                                icount=icount)
+                                disk=machine.disk, icount=icount, board=machine.board)
 
 
 def bochs_files(machine, disk, work):
@@ -205,7 +226,7 @@ def host_shots(case, work, pixmora, fonts):
     shutil.copytree(fonts, os.path.join(directory, "fonts"))
     shots = os.path.join(work, "host-shots")
     script = ",1s,".join(token for token, _ in case.steps)
-    subprocess.run([pixmora, "--headless", "--card", case.machine, "--dir", directory, "--shots", shots,
+    subprocess.run([pixmora, "--headless", "--card", card_of(case.machine), "--dir", directory, "--shots", shots,
                     "--keys", script], check=True, capture_output=True, timeout=120)
     return [read_png(os.path.join(shots, "%03d.png" % (i + 1))) for i in range(len(case.steps))]
 
@@ -313,7 +334,7 @@ def check_statuses(run, vbedump, pixmora):
 
 def check_capture_and_report(run):
     return capture_and_report_problems(run.pixmora, run.take("VBEDUMP.BIN"), run.take("VBEINFO.TXT"),
-                                       os.path.join(CARDS, f"{run.case.machine}.bin"), run.work,
+                                       os.path.join(CARDS, f"{card_of(run.case.machine)}.bin"), run.work,
                                        remade_by="scripts/bios-captures.sh")
 
 
@@ -369,11 +390,11 @@ def check_mode_test(run):
     text = open(report, "rb").read().decode("cp437")
     print(text.replace("\r\n", "\n"), end="")
     problems = []
-    host = subprocess.run([run.pixmora, "--test-modes", "--card", run.case.machine], capture_output=True, timeout=120)
+    host = subprocess.run([run.pixmora, "--test-modes", "--card", card_of(run.case.machine)], capture_output=True, timeout=120)
     if host.returncode != 0 or verdicts(host.stdout.decode("cp437")) != verdicts(text):
         with open(os.path.join(run.work, "host-VBETEST.TXT"), "wb") as f:
             f.write(host.stdout)
-        problems.append(f"the verdicts differ from pixmora --test-modes --card {run.case.machine} (host-VBETEST.TXT)")
+        problems.append(f"the verdicts differ from pixmora --test-modes --card {card_of(run.case.machine)} (host-VBETEST.TXT)")
     warnings = text.replace("\r\n", "\n").split("\nWarnings\n")[-1].splitlines()
     expected = [f"  {w}" for w in run.case.mode_test_warnings] or ["  none"]
     if warnings != expected:
@@ -385,8 +406,28 @@ def check_typed(run):
     return check_statuses(run, 0, 0) + check_disk_sound(run)
 
 
+def closing_problems(run, expected):
+    """The lines the closing text must hold."""
+    lines = [line.rstrip() for line in run.text[run.text.find("Pixmora ist fertig."):].splitlines()]
+    return [f"the closing text lacks '{line}'" for line in expected if line not in lines]
+
+
+def check_no_vbe(run):
+    problems = [] if program_status(run.text, "VBEDUMP.COM") == 1 else ["VBEDUMP.COM did not end with status 1"]
+    if "PXBOOT: PIXMORA.COM start" in run.text or "Pixmora startet in 5 Sekunden" in run.text:
+        problems.append("PIXMORA.COM was started, or waited for, without VBE")
+    return problems + closing_problems(run, [
+        "Grafikkarte: ohne VBE.",
+        "VBEDUMP.COM endete mit Status 1: keine VBE-Unterst\u00fctzung (VESA not supported).",
+        "Darum wurde PIXMORA.COM nicht gestartet: es k\u00f6nnte nur abbrechen.",
+        "Auf die Diskette wurde nichts geschrieben."])
+
+
 def check_write_protected(run, image_before):
-    problems = check_statuses(run, 3, 3)
+    problems = check_statuses(run, 3, 3) + closing_problems(run, [
+        "VBEDUMP.COM endete mit Status 3: Dateifehler (Zugriff nicht gestattet: VBEDUMP.BIN).",
+        "PIXMORA.COM endete mit Status 3: Dateifehler (Zugriff nicht gestattet: schirm.bmp).",
+        "Auf die Diskette wurde nichts geschrieben."])
     # PXBOOT answers a write to a write-protected disk with DOS error 5.
     for program, name in (("VBEDUMP.COM", "VBEDUMP.BIN"), ("PIXMORA.COM", "schirm.bmp")):
         said = lines_of(run.text, program)
@@ -410,6 +451,8 @@ def run_case(name, case, args):
         problems.append(f"the machine did not end by itself within {MACHINE_LIMIT_SECONDS} s")
     elif case.readonly:
         problems += check_write_protected(run, before)
+    elif case.machine == "qemu-no-vga":
+        problems += check_no_vbe(run)
     elif case.steps:
         problems += check_typed(run)
     elif case.mode_test_warnings is not None:
@@ -466,7 +509,7 @@ def main():
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
     if args.case == "capture":
-        return 0 if capture(args.machines or list(MACHINES), args) else 1
+        return 0 if capture(args.machines or [m for m in MACHINES if card_of(m) == m and m != "qemu-no-vga"], args) else 1
     if args.case not in CASES:
         parser.error(f"no case {args.case}; the cases: {', '.join(CASES)}")
     return 0 if run_case(args.case, CASES[args.case], args) else 1

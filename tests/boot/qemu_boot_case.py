@@ -6,6 +6,7 @@ for byte, and fsck.fat finds nothing wrong. With --vbedump-options "/TEST /EDID"
 test verdict is the host's for the capture, none fails, and the monitor's EDID is read."""
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -37,6 +38,46 @@ def check_mode_test(args, files):
         problems.append("VBETEST.TXT's verdicts differ from pixmora --test-modes --card VBEDUMP.BIN (host-VBETEST.TXT)")
     if " 0 failed," not in text or "Warnings\r\n  none\r\n" not in text:
         problems.append("a mode failed the test")
+    return problems
+
+
+# Each file the closing text lists, with the words that say what it is.
+FILE_MEANINGS = {
+    "VBEDUMP.BIN": "die VBE-Antworten der Karte, f\u00fcr pixmora --card",
+    "VBEINFO.TXT": "der Kartenbericht zum Lesen",
+    "VBETEST.TXT": "der Modustest",
+    "EDID.BIN": "die Daten des Monitors (EDID)",
+    "SCHIRM.BMP": "das Foto der Modusliste",
+}
+
+
+def card_line(capture):
+    """The closing text's card line, from the capture as the format describes it."""
+    data = open(capture, "rb").read()
+    version, memory = int.from_bytes(data[4:6], "little"), int.from_bytes(data[0x12:0x14], "little")
+    modes, at = 0, 512
+    while at + 2 + 256 <= len(data) and data[at:at + 2] != b"\xff\xff":
+        modes, at = modes + 1, at + 258
+    return f"Grafikkarte: VBE {version >> 8:X}.{version & 0xFF:X}, {memory * 64} KB, {modes} Modi, 640x480x8 vorhanden."
+
+
+def check_closing_text(debug, files):
+    """The closing text names the card from VBEDUMP.BIN, every file with its size and meaning (the
+    mode test with VBETEST.TXT's own counts), what to do with the capture and that a restart
+    overwrites the files; it shows no status line when both programs ended with 0."""
+    text = debug[debug.find("Pixmora ist fertig."):]
+    lines = [line.rstrip() for line in text.splitlines()]
+    expected = [card_line(files["VBEDUMP.BIN"])]
+    for name, path in files.items():
+        meaning = FILE_MEANINGS[name]
+        if name == "VBETEST.TXT":
+            tally = re.search(r"(\d+) passed, (\d+) failed", open(path, "rb").read().decode("cp437"))
+            meaning += f": {tally[1]} bestanden, {tally[2]} fehlgeschlagen"
+        expected.append(f"  {name:<13}{os.path.getsize(path):>7} Bytes  {meaning}")
+    expected += ["VBEDUMP.BIN auf einen anderen PC kopieren und dort  pixmora --card VBEDUMP.BIN",
+                 "dieser Diskette l\u00e4uft Pixmora dann noch einmal und \u00fcberschreibt die Dateien."]
+    problems = [f"the closing text lacks '{line}'" for line in expected if line not in lines]
+    problems += [f"the closing text says '{line}'" for line in lines if "endete mit Status" in line]
     return problems
 
 
@@ -96,6 +137,8 @@ def main():
         elif open(files["SCHIRM.BMP"], "rb").read() != open(photo, "rb").read():
             problems.append(f"SCHIRM.BMP differs from the host's photo on VBEDUMP.BIN ({photo})")
 
+    if len(files) == len(names):
+        problems += check_closing_text(run.debug, files)
     if "VBETEST.TXT" in files and "VBEDUMP.BIN" in files:
         problems += check_mode_test(args, files)
     if "EDID.BIN" in files and "VBEINFO.TXT" in files:

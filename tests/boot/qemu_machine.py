@@ -74,12 +74,13 @@ DISKS = {
 }
 
 
-def command(image, debug_log, vga="std", readonly=False, monitor_socket=None, disk="floppy", icount=ICOUNT):
-    """The QEMU command line: a PC with the image as disk, no display, the loader's debug port
+def command(image, debug_log, vga="std", readonly=False, monitor_socket=None, disk="floppy", icount=ICOUNT,
+            board="pc"):
+    """The QEMU command line: a PC (board pc, i440FX, or q35) with the image as disk, no display, the loader's debug port
     in debug_log, and a monitor socket to send keys and take screenshots where one is asked for."""
     drive = f"format=raw,file={image}" + (",readonly=on" if readonly else "")
     monitor = f"unix:{monitor_socket},server,nowait" if monitor_socket else "none"
-    return [QEMU, "-machine", "pc", "-accel", "tcg", "-m", "64", "-vga", vga,
+    return [QEMU, "-machine", board, "-accel", "tcg", "-m", "64", "-vga", vga,
             "-display", "none", "-monitor", monitor, "-serial", "none", "-parallel", "none",
             "-net", "none", *DISKS[disk](drive), "-no-reboot",
             "-debugcon", f"file:{debug_log}", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
