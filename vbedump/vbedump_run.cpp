@@ -20,11 +20,15 @@ constexpr char kCaptureName[] = "VBEDUMP.BIN";
 constexpr char kReportName[] = "VBEINFO.TXT";
 constexpr char kTestName[] = "VBETEST.TXT";
 constexpr char kEdidName[] = "EDID.BIN";
+// VBETEST.TXT's verdict lines and warnings as they come, put together at the end.
+constexpr char kLinesName[] = "VBETEST.$$1";
+constexpr char kWarningsName[] = "VBETEST.$$2";
 constexpr uint16_t kReadFault = 30;  // DOS "read fault": the file ended inside an entry
 
 uint8_t controller[kControllerSize];
 uint8_t info[kModeInfoSize];
 CaptureTrailer trailer;
+ModeTestText testText;
 
 constexpr char kUsage[] =
     "VBEDUMP [/TEST] [/EDID]\r\n"
@@ -33,7 +37,7 @@ constexpr char kUsage[] =
     "         it and shows it for a second (Esc ends it); verdicts in VBETEST.TXT\r\n"
     "  /EDID  reads the monitor's EDID (VBE/DDC 4F15h) into EDID.BIN\r\n"
     "ERRORLEVEL: 0 a 640x480x8 mode exists, 1 no VBE, 2 no 640x480x8 mode,\r\n"
-    "3 file error, 4 unknown option\r\n";
+    "3 file error, 4 unknown option, 5 a mode failed /TEST\r\n";
 constexpr uint8_t kStatusUsage = 4;
 
 struct Choices {
@@ -170,6 +174,7 @@ void KeepVerdict(void* context, const ModeVerdict& verdict) {
     } else {
         t.flags |= kTrailerVerdictsCut;
     }
+    PutVerdictText(testText, verdict);
 }
 
 // The trailing block goes after the entries: read to the end, then write on.
@@ -206,36 +211,52 @@ void WriteToNamed(void* context, const char* text, uint16_t len) {
     Write(file.handle, text, len, file.name);
 }
 
+void CopyFile(void* context, const TextSink& out) {
+    const char* name = static_cast<const char*>(context);
+    uint16_t handle, done;
+    if (uint16_t error = pc::fileOpen(name, pc::kOpenRead, handle)) FailFile(error, Bytes(name, 11));
+    do {
+        uint16_t error;
+        done = pc::fileRead(handle, info, kModeInfoSize, error);
+        if (error) FailFile(error, Bytes(name, 11));
+        out.write(out.context, reinterpret_cast<const char*>(info), done);
+    } while (done == kModeInfoSize);
+    pc::fileClose(handle);
+}
+
+void RunModeTestToFile() {
+    trailer.flags |= kTrailerTested;
+    NamedFile lines = {Create(kLinesName), kLinesName}, warnings = {Create(kWarningsName), kWarningsName};
+    testText = StartModeTestText(controller, TextSink{&lines, WriteToNamed}, TextSink{&warnings, WriteToNamed});
+    CaptureFile file = {0, false};
+    ModeSource modes = {&file, Rewind, Next};
+    if (!RunModeTests(controller, modes, VerdictSink{&trailer, KeepVerdict})) trailer.flags |= kTrailerEscaped;
+    pc::fileClose(file.handle);
+    pc::fileClose(lines.handle);
+    pc::fileClose(warnings.handle);
+    NamedFile text = {Create(kTestName), kTestName};
+    WriteModeTestFile(controller, testText, TextCopy{const_cast<char*>(kLinesName), CopyFile},
+                      TextCopy{const_cast<char*>(kWarningsName), CopyFile}, TextSink{&text, WriteToNamed});
+    pc::fileClose(text.handle);
+    pc::fileDelete(kLinesName);
+    pc::fileDelete(kWarningsName);
+}
+
 void RunTests(const Choices& choices) {
     if (choices.edid) {
         trailer.flags |= kTrailerEdidAsked;
         ReadEdid(trailer);
         if (trailer.edidState == EDID_READ) WriteFile(kEdidName, trailer.edid, kEdidSize);
     }
-    if (choices.test) {
-        trailer.flags |= kTrailerTested;
-        CaptureFile file = {0, false};
-        ModeSource modes = {&file, Rewind, Next};
-        if (!RunModeTests(controller, modes, VerdictSink{&trailer, KeepVerdict})) trailer.flags |= kTrailerEscaped;
-        pc::fileClose(file.handle);
-        NamedFile text = {Create(kTestName), kTestName};
-        WriteModeTestFile(controller, trailer, TextSink{&text, WriteToNamed});
-        pc::fileClose(text.handle);
-    }
+    if (choices.test) RunModeTestToFile();
     AppendTrailer();
 }
 
 void SayTests(const Choices& choices) {
-    TextBuf<96> line;
+    ReportLine line;
     if (choices.test) {
-        TestTally tally = TallyOf(trailer);
         line.put("Mode test: ");
-        line.putDecimal(tally.passed);
-        line.put(" passed, ");
-        line.putDecimal(tally.failed);
-        line.put(" failed, ");
-        line.putDecimal(tally.skipped);
-        line.put(" skipped");
+        PutTestTally(line, testText.tally);
         if (trailer.flags & kTrailerEscaped) line.put(" (ended by Esc)");
         line.put("\r\n");
         Say(line.bytes());
@@ -308,5 +329,6 @@ void RunVbeDump() {
     }
     line.put("\r\n");
     Say(line.bytes());
-    pc::exitProgram(facts.mode640x480x8 ? VBEDUMP_HAS_640x480x8 : VBEDUMP_NO_640x480x8);
+    if (!facts.mode640x480x8) pc::exitProgram(VBEDUMP_NO_640x480x8);
+    pc::exitProgram(choices.test && testText.tally.failed ? VBEDUMP_MODE_FAILED : VBEDUMP_HAS_640x480x8);
 }

@@ -67,7 +67,7 @@ bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
         v.fillCounts = ReadLe32(at + 22);
         v.fillBytes = ReadLe32(at + 26);
         v.bankCounts = ReadLe32(at + 30);
-        if (v.outcome > TEST_SKIP_SAME || v.set > SET_OTHER_MODE || v.window > WINDOW_OK_WRITE_B ||
+        if (v.outcome > TEST_SKIP_FIXED_WINDOW || v.set > SET_OTHER_MODE || v.window > WINDOW_OK_FIXED ||
             v.seen > SEEN_NOT_TRIED)
             return false;
     }

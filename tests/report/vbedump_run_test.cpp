@@ -121,7 +121,7 @@ TEST(VbeDumpRun, LongListOutsideTheBlockIsCutAt110) {
 TEST(VbeDumpRun, ModeTestGoesIntoItsFileTheCaptureAndTheReport) {
     vpc::Card liar = vpc::loadCard("liar");
     DumpResult run = DumpOn(liar, {}, " /test");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 5) << "a mode failed";
     EXPECT_EQ(vpc::currentMode(), 0x03);
     EXPECT_EQ(run.text, "Mode test: 3 passed, 3 failed, 0 skipped\r\nVBE 2.0, 1024 KB, 6 modes, 640x480x8: 101h\r\n");
     int status = -1;
@@ -132,6 +132,24 @@ TEST(VbeDumpRun, ModeTestGoesIntoItsFileTheCaptureAndTheReport) {
     EXPECT_NE(report.find("\r\nMode test (VBEDUMP /TEST)\r\n100h  640x400x8      set ok, readback differs at bank 3"),
               std::string::npos) << report;
     EXPECT_NE(report.find("\r\n  103h: listed as supported, but set fails: 4F02h answers AX=014Fh\r\n"), std::string::npos);
+}
+
+// VBETEST.TXT holds every mode however many answer; the capture's trailing
+// block keeps a bounded number, and the report says so.
+TEST(VbeDumpRun, ModeTestFileHoldsMoreModesThanTheCaptureKeeps) {
+    std::vector<vpc::ModeRow> rows = {{0x101, 640, 480, 8}};
+    for (uint16_t i = 1; i < 170; ++i)
+        rows.push_back({static_cast<uint16_t>(0x101 + i), static_cast<uint16_t>(320 + 8 * i), 200, 8});
+    vpc::Card many = vpc::cardFromModes(rows);
+    DumpResult run = DumpOn(many, {}, "/TEST");
+    EXPECT_EQ(run.status, 0) << "every mode passed";
+    std::string text = run.file("VBETEST.TXT");
+    EXPECT_NE(text.find(", 170 modes: 170 passed, 0 failed, 0 skipped\r\n"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("\r\n1AAh  1672x200x8     set ok, window ok, shown"), std::string::npos);
+    int status = -1;
+    EXPECT_EQ(text, vpc::modeTestText(many, {}, &status));
+    EXPECT_FALSE(run.has("VBETEST.$$1") || run.has("VBETEST.$$2")) << "the pieces are removed";
+    EXPECT_NE(run.file("VBEINFO.TXT").find("(more modes were tested; the capture keeps the first 160)"), std::string::npos);
 }
 
 TEST(VbeDumpRun, UsageAndUnknownOptions) {
