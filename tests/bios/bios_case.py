@@ -396,6 +396,9 @@ def check_mode_test(run):
         with open(os.path.join(run.work, "host-VBETEST.TXT"), "wb") as f:
             f.write(host.stdout)
         problems.append(f"the verdicts differ from pixmora --test-modes --card {card_of(run.case.machine)} (host-VBETEST.TXT)")
+    committed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mode-tests", f"{run.case.machine}.txt")
+    if verdicts(text) != open(committed, encoding="cp437").read():
+        problems.append(f"the verdicts differ from the committed {committed}")
     warnings = text.replace("\r\n", "\n").split("\nWarnings\n")[-1].splitlines()
     expected = [f"  {w}" for w in run.case.mode_test_warnings] or ["  none"]
     if warnings != expected:
