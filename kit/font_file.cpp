@@ -13,6 +13,8 @@ void LoadFont(Bytes path) {
     currentFont.cellWidth = static_cast<uint16_t>(FontBuffer[0] | FontBuffer[1] << 8);
     currentFont.cellHeight = static_cast<uint16_t>(FontBuffer[2] | FontBuffer[3] << 8);
     currentFont.localGlyphs = FontBuffer + 4;
+    // Nothing was written, and a missing font was created empty before:
+    // what the close might report cannot change the font in the buffer.
     pc::fileClose(handle);
 }
 

@@ -11,7 +11,7 @@ DOS_LINKER_SCRIPT := platform/dos/com.ld
 DOS_PLATFORM := $(filter-out platform/dos/run_report.cpp platform/dos/vbedump_entry.cpp,\
   $(wildcard platform/dos/*.cpp platform/dos/*.S))
 PIXMORA_SOURCES := $(DOS_PLATFORM) $(filter-out vbedump/% kit/pit_clock.cpp,$(CORE_SOURCES))
-VBEDUMP_SOURCES := $(wildcard vbedump/*.cpp) kit/fatal.cpp kit/clock.cpp kit/bios_mode.cpp kit/bytes.cpp kit/pit_clock.cpp
+VBEDUMP_SOURCES := $(wildcard vbedump/*.cpp) kit/fatal.cpp kit/new_file.cpp kit/clock.cpp kit/bios_mode.cpp kit/bytes.cpp kit/pit_clock.cpp
 
 # $(1): output directory, $(2): program name, $(3): sources, $(4): extra compiler flags.
 define DOS_PROGRAM

@@ -99,7 +99,7 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
          [](const std::string& d) { Put(fs::path(d) / "schirm.bmp", std::string(400000, 'x')); },
          DiskFullAfter(long(kPhotoBytes)), 0, "", 4, [](const std::string& d) {
              EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), kPhotoBytes);
-             EXPECT_EQ(Names(d), "SCHIRM.BMP fonts");
+             EXPECT_EQ(Names(d), "fonts schirm.bmp") << "the old name as it was written";
          }},
         {"schirm.bmp is a directory",
          [](const std::string& d) { fs::create_directory(fs::path(d) / "schirm.bmp"); },
