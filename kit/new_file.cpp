@@ -8,6 +8,7 @@ namespace {
 
 constexpr uint8_t kTemporaryNames = 11;  // $$$, then $$0 to $$9
 constexpr uint8_t kMostPending = 4;
+constexpr uint16_t DOS_ERROR_FILE_EXISTS = 80;
 
 NewFile* pending[kMostPending];
 
@@ -64,7 +65,7 @@ uint16_t CreateFree(NewFile& file) {
         if (taken != 0) return taken;
         return pc::fileCreate(Name(file.written), file.handle);
     }
-    return DOS_ERROR_ACCESS_DENIED;
+    return DOS_ERROR_FILE_EXISTS;
 }
 
 }  // namespace
@@ -75,6 +76,9 @@ uint16_t StartNewFile(Bytes target, NewFile& file) {
     Terminate(file.target);
     file.inPlace = false;
     uint16_t error = CreateFree(file);
+    // Every temporary name is the user's: the directory itself would take a
+    // new file, so the old one is not put at risk.
+    if (error == DOS_ERROR_FILE_EXISTS) return DOS_ERROR_ACCESS_DENIED;
     if (error == DOS_ERROR_ACCESS_DENIED && pc::fileOpen(Name(file.target), pc::kOpenReadWrite, file.handle) == 0) {
         file.written = file.target;
         file.inPlace = true;

@@ -291,6 +291,7 @@ void SayTests(const Choices& choices) {
 }  // namespace
 
 void RunVbeDump() {
+    trailer = CaptureTrailer{};  // the virtual PC runs it again and again in one process
     Choices choices = ReadChoices();
     if (!CaptureController(controller)) {
         Say("VESA not supported\r\n");
@@ -306,6 +307,8 @@ void RunVbeDump() {
     NamedFile report = {reportFile, kReportName};
     ReportFacts facts = WriteCardReport(controller, modes, TextSink{&report, WriteToNamed}, trailing ? &trailer : nullptr);
     CloseReader();
+    Shut(reportFile, kReportName);
+    // Every file is whole and closed: now each replaces its old one.
     Commit(captureFile, kCaptureName);
     if (choices.edid && trailer.edidState == EDID_READ) Commit(edidFile, kEdidName);
     if (choices.test) Commit(testFile, kTestName);
