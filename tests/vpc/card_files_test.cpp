@@ -9,7 +9,7 @@
 #include "platform/little_endian.h"
 #include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
-#include "vbedump/capture_trailer.h"
+#include "platform/capture/capture_trailer.h"
 
 namespace fs = std::filesystem;
 
