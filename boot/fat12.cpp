@@ -160,7 +160,7 @@ bool walkChain(uint16_t first, uint16_t most, uint16_t& count) {
 // Whether a file's chain covers its size: as many clusters as the size needs, each once,
 // all on the disk.
 bool coversSize(uint16_t first, uint32_t size) {
-    uint32_t need = (size + clusterBytes() - 1) / clusterBytes();
+    uint32_t need = size / clusterBytes() + (size % clusterBytes() != 0);
     if (need == 0) return true;
     uint16_t count;
     return need <= g.clusterCount && walkChain(first, static_cast<uint16_t>(need), count) && count == need;
