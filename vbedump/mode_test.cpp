@@ -9,6 +9,7 @@
 #include "vbedump/mode_banks.h"
 #include "vbedump/mode_show.h"
 #include "vbedump/mode_timing.h"
+#include "vbedump/same_answer.h"
 
 using namespace capture;
 using namespace mode_test;
@@ -16,7 +17,6 @@ using namespace mode_test;
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-constexpr uint16_t kMostTried = 160;  // distinct answers remembered for "same answer as"
 
 uint8_t SkipReason(const Mode& m) {
     if (!(m.attributes & kSupported)) return TEST_SKIP_UNSUPPORTED;
@@ -90,35 +90,6 @@ void TestMode(const Mode& m, ModeVerdict& v) {
     v.seen = Show(b, m);
 }
 
-// Mode numbers that answer with the very bytes of a lower one (a BIOS that
-// ignores a bit of the number) are the same mode: each is tried once. A
-// 32-bit FNV-1a of the block stands for it.
-struct Tried {
-    uint32_t digest[kMostTried];
-    uint16_t number[kMostTried];
-    uint16_t count;
-};
-
-uint32_t DigestOf(const uint8_t* info) {
-    uint32_t h = 0x811C9DC5u;
-    for (uint16_t i = 0; i < kModeInfoSize; ++i) h = (h ^ info[i]) * 0x01000193u;
-    return h;
-}
-
-// The lower number with the same answer, or 0xFFFF; remembers this one otherwise.
-uint16_t SameAs(Tried& tried, uint16_t number, const uint8_t* info) {
-    uint32_t digest = DigestOf(info);
-    for (uint16_t i = 0; i < tried.count; ++i)
-        if (tried.digest[i] == digest) return tried.number[i];
-    if (tried.count < kMostTried) {
-        tried.digest[tried.count] = digest;
-        tried.number[tried.count++] = number;
-    }
-    return 0xFFFF;
-}
-
-Tried tried;
-
 }  // namespace
 
 bool RunModeTests(const uint8_t controller[512], const ModeSource& modes, const VerdictSink& verdicts) {
@@ -126,7 +97,7 @@ bool RunModeTests(const uint8_t controller[512], const ModeSource& modes, const 
     bool escaped = false;
     uint16_t number;
     uint8_t info[kModeInfoSize];
-    tried.count = 0;
+    ForgetAnswers();
     StartPitClock();
     modes.rewind(modes.context);
     while (modes.next(modes.context, number, info)) {
@@ -135,7 +106,7 @@ bool RunModeTests(const uint8_t controller[512], const ModeSource& modes, const 
                          WINDOW_NOT_TRIED, SEEN_NOT_TRIED, 0, 0, 0, 0, 0, 0};
         v.outcome = SkipReason(m);
         if (v.outcome == TEST_TRIED) {
-            uint16_t same = SameAs(tried, number, info);
+            uint16_t same = CopyOf(number, info);
             if (same != 0xFFFF) {
                 v.outcome = TEST_SKIP_SAME;
                 v.setDetail = same;

@@ -140,30 +140,30 @@ void VerdictLine(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
     PutFigures(line, v);
 }
 
+void StartWarning(ReportLine& line, const ModeVerdict& v) {
+    line.put("  ");
+    PutModeNumber(line, v.mode);
+    line.put(": ");
+}
+
 // Every warning of one verdict; returns how many lines were written.
 uint16_t PutWarnings(const ModeVerdict& v, uint32_t memoryKb, const TextSink& out) {
     uint16_t count = 0;
     ReportLine line;
-    auto start = [&]() {
-        line.put("  ");
-        PutModeNumber(line, v.mode);
-        line.put(": ");
-    };
+    StartWarning(line, v);
     if (v.outcome == TEST_SKIP_TOO_LARGE) {
-        start();
         line.put("listed as supported, but ");
         PutSkipReason(line, v, memoryKb);
     } else if (v.outcome == TEST_TRIED && v.set != SET_OK) {
-        start();
         line.put("listed as supported, but ");
         PutSetFailure(line, v);
     } else if (v.outcome == TEST_TRIED && v.window == WINDOW_UNMOVED) {
-        start();
         line.put("banked window: 4F05h answers, but the window does not move (the page fits it unmoved)");
     } else if (Failed(v)) {
-        start();
         line.put("banked window: ");
         PutWindow(line, v);
+    } else {
+        line.clear();
     }
     if (line.len) {
         EmitLine(out, line);
@@ -172,7 +172,7 @@ uint16_t PutWarnings(const ModeVerdict& v, uint32_t memoryKb, const TextSink& ou
     // The block's own size against the card's memory figure: a mode the BIOS
     // sets anyway says the figure is short, or the mode is.
     if (v.outcome == TEST_TRIED && NeededKb(v) > memoryKb) {
-        start();
+        StartWarning(line, v);
         line.put("needs ");
         line.putDecimal(NeededKb(v));
         line.put(" KB, the card reports ");

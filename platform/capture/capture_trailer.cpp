@@ -41,9 +41,11 @@ bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
     if (len < kTrailerHeadSize || ReadLe16(bytes) != 0xFFFF) return false;
     for (uint16_t i = 0; i < 8; ++i)
         if (bytes[2 + i] != static_cast<uint8_t>(kTag[i])) return false;
-    t.count = ReadLe16(bytes + 12);
-    if (t.count > kMostVerdicts || len != kTrailerHeadSize + uint32_t{kVerdictSize} * t.count) return false;
+    uint16_t stored = ReadLe16(bytes + 12);
+    if (stored > kMostStoredVerdicts || len != kTrailerHeadSize + uint32_t{kVerdictSize} * stored) return false;
+    t.count = stored < kMostVerdicts ? stored : kMostVerdicts;
     t.flags = bytes[10];
+    if (stored > t.count) t.flags |= kTrailerVerdictsCut;
     t.edidState = bytes[11];
     t.edidAx = 0;
     if (t.edidState > EDID_READ) return false;
