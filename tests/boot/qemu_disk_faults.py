@@ -21,6 +21,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 from dataclasses import dataclass, field
 
@@ -310,7 +311,10 @@ def blkdebug(image, errors, work):
 
 def boot(image, work, disk="floppy", errors=None):
     """Boots until the machine ends itself, shows "Startfehler" (and is stopped then), or hangs."""
-    debug_log, socket_path, screen_path = (os.path.join(work, n) for n in ("debug.txt", "monitor.sock", "screen.bin"))
+    debug_log, screen_path = os.path.join(work, "debug.txt"), os.path.join(work, "screen.bin")
+    # A Unix socket's path must be short: the work directory's may be too long.
+    socket_dir = tempfile.mkdtemp(prefix="qemu-monitor-")
+    socket_path = os.path.join(socket_dir, "monitor.sock")
     command = qemu_machine.command(blkdebug(image, errors, work), debug_log, monitor_socket=socket_path, disk=disk)
     start = time.monotonic()
     deadline = start + HANG_SECONDS
@@ -319,8 +323,14 @@ def boot(image, work, disk="floppy", errors=None):
     stopped = hung = False
     monitor = None
     try:
-        monitor = qemu_machine.Monitor(socket_path, deadline)
-        while process.poll() is None:
+        while monitor is None and process.poll() is None:
+            try:
+                monitor = qemu_machine.Monitor(socket_path, time.monotonic() + 1)
+            except OSError:
+                hung = time.monotonic() > deadline
+                if hung:
+                    break
+        while monitor and process.poll() is None:
             if time.monotonic() > deadline:
                 hung = True
                 break
@@ -341,6 +351,7 @@ def boot(image, work, disk="floppy", errors=None):
         if process.poll() is None:
             process.kill()
         process.wait()
+        shutil.rmtree(socket_dir, ignore_errors=True)
     debug = open(debug_log, "rb").read().decode("cp437") if os.path.exists(debug_log) else ""
     return Boot(process.returncode if not (stopped or hung) else None, debug, text_screen(screen_path),
                 time.monotonic() - start, stopped, hung)
@@ -498,6 +509,9 @@ def run_case(name, case, setup, work_root):
     run = boot(disk, work, case.disk, errors)
     after = open(disk, "rb").read()
     problems = []
+    said = open(os.path.join(work, "qemu.log")).read().strip()
+    if said:
+        problems.append(f"QEMU says: {said}")
     if run.hung:
         problems.append(f"hangs: still running after {HANG_SECONDS} s without the closing text or a Startfehler")
     elif run.stopped:
