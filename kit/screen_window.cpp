@@ -200,6 +200,35 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
     return true;
 }
 
+bool BoxInOneBank(int16_t x, int16_t y, uint16_t width, uint16_t rows, uint16_t& offset) {
+    if (!BytePixels() || width == 0 || rows == 0) return false;
+    uint32_t address = PixelAddress(x, y);
+    uint32_t last = address + uint32_t{rows - 1u} * mode.pitch + width - 1;
+    if ((last >> 16) != (address >> 16)) return false;
+    return InOneBank(address, width, offset);
+}
+
+void StoreCellRows(uint16_t offset, const uint8_t* rows, uint16_t count, uint8_t width, int32_t ink,
+                   int32_t paper) {
+    const uint8_t keep = static_cast<uint8_t>(0xFF00u >> width);
+    const uint16_t pitch = mode.pitch;
+    if (paper < 0) {
+        for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
+            pc::windowPutBits(offset, *rows & keep, static_cast<uint8_t>(ink));
+        return;
+    }
+    if (ink < 0) {
+        for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
+            pc::windowPutBits(offset, static_cast<uint8_t>(~*rows) & keep, static_cast<uint8_t>(paper));
+        return;
+    }
+    // Opaque cells: paper under the whole row, then its ink; each pixel ends as the plain walk leaves it.
+    for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch)) {
+        pc::windowFill(offset, static_cast<uint8_t>(paper), width);
+        pc::windowPutBits(offset, *rows & keep, static_cast<uint8_t>(ink));
+    }
+}
+
 void SetBank(uint16_t bank) {
     uint16_t position = static_cast<uint16_t>(bank << BankShift());
     if (position == cache.position) return;

@@ -71,6 +71,16 @@ void SetBank(uint16_t bank);
 // then uses the Store calls. Rows across a bank edge go pixel by pixel.
 bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uint8_t shift, uint8_t width,
                   int32_t ink, int32_t paper);
+// The fast path for a line of glyph cells: when columns x..x+width-1 of
+// rows y..y+rows-1 are single-byte pixels wholly in one 64 KB bank, sets
+// that bank (no call when it is set already) and gives the window offset of
+// (x, y); false otherwise (nothing is set). The caller has clipped the box.
+bool BoxInOneBank(int16_t x, int16_t y, uint16_t width, uint16_t rows, uint16_t& offset);
+// Rows of at most eight pixels inside the bank BoxInOneBank set, from
+// offset down: pixel k of row r is bit 7 - k of rows[r] (only the top width
+// bits count), ink where set, paper where clear; a negative colour is not stored.
+void StoreCellRows(uint16_t offset, const uint8_t* rows, uint16_t count, uint8_t width, int32_t ink,
+                   int32_t paper);
 // How many rows from row y on (at least 1, at most most) lie wholly in the
 // 64 KB bank of row y's first byte; 1 when row y crosses a bank edge.
 uint16_t RowsInOneBank(int16_t y, uint16_t most);
