@@ -94,5 +94,20 @@ void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour);
 void StoreColumn(int16_t x, int16_t y1, int16_t y2, int32_t colour);
 // Stores columns x1..x2 of rows y1..y2 (x1 <= x2, y1 <= y2, clipped by the caller).
 void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour);
+// A line's error walk over points that are all inside the screen: from
+// (x, y), steps more steps along the major axis, and one along the minor
+// axis whenever the error is not negative (then it gains diagonal, otherwise
+// straight). A point is stored when the top bit of the pattern, rotated one
+// bit left a point, is set.
+struct LineWalk {
+    int16_t x, y;
+    int16_t majorX, majorY, minorX, minorY;  // each -1, 0 or 1
+    uint32_t steps;
+    int32_t error, straight, diagonal;
+    uint16_t pattern;
+};
+// The walk with its state in registers and the bank checked only at the
+// stores; false for pixels other than single bytes, with nothing stored.
+bool StoreLineWalk(const LineWalk& walk, int32_t colour);
 // Copies count pixels of row y from column x on (all inside the screen).
 void LoadPixels(int16_t y, int16_t x, uint16_t count, uint8_t* dst);
