@@ -1,5 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD := build
+# One spelling of every output path: the compiler's dependency files name their targets as
+# given, so a build called once with a relative and once with an absolute BUILD missed changes.
+override BUILD := $(abspath $(BUILD))
 JOBS := $(shell nproc)
 DOS_FLAGS := -m16 -march=i386 -Os -DPIXMORA_DOS -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
   -fno-asynchronous-unwind-tables -fno-threadsafe-statics -nostdlib -I. -Wall -Wextra -Werror
