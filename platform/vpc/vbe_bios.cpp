@@ -90,7 +90,7 @@ void setMode(pc::Regs& r) {
     m.mode = number;
     m.textColumns = 0;
     takeModeBlock(mode->info, mode->realGranularityKb);
-    if (clear) std::fill(m.video.begin(), m.video.end(), uint8_t{0});
+    if (clear) clearVideoMemory();
     loadDefaultPalette();
     r.ax = kDone;
 }
