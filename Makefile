@@ -25,8 +25,9 @@ deps:
 deps-%:
 	@scripts/install-deps.sh $*
 
-# Running needs the window's packages only where there is a display to show it on.
-RUN_NEEDS := run $(if $(DISPLAY)$(WAYLAND_DISPLAY),window)
+# Running needs the window's packages only where there is a display to show it on; make cards
+# asks for its own at the same time, so that one command installs them all.
+RUN_NEEDS := run $(if $(DISPLAY)$(WAYLAND_DISPLAY),window) $(filter cards,$(MAKECMDGOALS))
 
 build:
 	@scripts/install-deps.sh $(RUN_NEEDS)
@@ -48,17 +49,19 @@ install:
 uninstall:
 	@scripts/install.sh uninstall $(BUILD)/install
 
-# make deb: the same install rules as a Debian package for /usr, in build/deb/.
+# make deb [MAINTAINER="Name <address>"]: the same install rules as a Debian package for /usr,
+# in build/deb/.
 deb:
 	@scripts/install-deps.sh deb
-	cmake -S . -B $(BUILD)/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake -S . -B $(BUILD)/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+	  $(if $(MAINTAINER),-DPIXMORA_MAINTAINER="$(MAINTAINER)") >/dev/null
 	cmake --build $(BUILD)/deb -j$(JOBS)
 	cd $(BUILD)/deb && cpack -G DEB >/dev/null
-	@echo "built $$(ls $(BUILD)/deb/pixmora_*.deb)"
+	@deb=$$(ls $(BUILD)/deb/pixmora_*.deb); echo "built $$deb; install it with apt install $$deb" \
+	  "(apt, unlike dpkg -i, also installs the libraries it needs)"
 
 # make cards: docs/cards.md and docs/cards/*.png, from every built-in card of pixmora.
 cards: build
-	@scripts/install-deps.sh cards
 	scripts/card-gallery.py $(BUILD)/run/pixmora fonts docs
 
 # Every core file (mk/sources.mk) must compile as freestanding 16-bit real-mode code.
