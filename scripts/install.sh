@@ -1,13 +1,13 @@
 #!/bin/sh
-# make install and make uninstall: cmake --install of BUILD_DIR, and the removal of exactly the
-# files that it listed in BUILD_DIR/install_manifest.txt, with the folders of Pixmora's own that
-# held them. PREFIX defaults to the build's CMAKE_INSTALL_PREFIX; where it is not the user's to
-# write, through sudo.
+# make install and make uninstall: cmake --install of BUILD_DIR, and the removal of exactly what
+# it put there: the files of BUILD_DIR/install_manifest.txt and the folders it made for them
+# (BUILD_DIR/install_folders.txt). PREFIX defaults to the build's CMAKE_INSTALL_PREFIX; where it
+# is not the user's to write, through sudo.
 # usage: install.sh install|uninstall BUILD_DIR [PREFIX]
 set -e
 [ $# -ge 2 ] || { echo "usage: $0 install|uninstall BUILD_DIR [PREFIX]" >&2; exit 64; }
 action=$1 build=$2
-manifest=$build/install_manifest.txt
+manifest=$build/install_manifest.txt folders=$build/install_folders.txt
 prefix=${3:-$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)}
 [ -n "$prefix" ] || { echo "nothing to $action: $build is not configured" >&2; exit 1; }
 
@@ -28,23 +28,23 @@ if [ "$(id -u)" -ne 0 ] && [ ! -w "$(nearest_folder "$prefix")" ]; then
 fi
 
 if [ "$action" = install ]; then
+  # A trial install into a folder of the build names the folders the real one will make.
+  stage=$build/install-stage
+  rm -rf "$stage"
+  DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
+  (cd "$stage" && find ."$prefix" -type d | sed 's/^\.//') |
+    while IFS= read -r dir; do [ -d "$dir" ] || echo "$dir"; done > "$folders"
+  rm -rf "$stage"
   $as_root cmake --install "$build" --prefix "$prefix" >/dev/null
-  echo "installed $(wc -l < "$manifest") files under $prefix; make uninstall removes them"
+  echo "installed $(grep -c '' "$manifest") files under $prefix; make uninstall removes them"
   exit 0
 fi
 
 [ -s "$manifest" ] || { echo "nothing to remove: $manifest, written by make install, is missing" >&2; exit 1; }
-count=0
-while IFS= read -r file || [ -n "$file" ]; do  # the list ends without a newline
-  [ -e "$file" ] || [ -L "$file" ] || continue
-  $as_root rm -f "$file"
-  count=$((count + 1))
-  # Below the prefix, folders named pixmora... and those inside them are the install's own.
-  dir=$(dirname "$file")
-  while case "${dir#"$prefix"/}" in pixmora*|*/pixmora*) true ;; *) false ;; esac &&
-        $as_root rmdir "$dir" 2>/dev/null; do
-    dir=$(dirname "$dir")
-  done
-done < "$manifest"
-$as_root rm -f "$manifest"
-echo "removed the $count files that make install had put under $prefix"
+tr '\n' '\0' < "$manifest" | $as_root xargs -0 rm -f --
+# Deepest first, so that a folder is empty when its turn comes; one that holds others' files stays.
+[ -s "$folders" ] && sort -r "$folders" | tr '\n' '\0' | $as_root xargs -0 rmdir --ignore-fail-on-non-empty --
+made=0
+[ -f "$folders" ] && made=$(wc -l < "$folders")
+echo "removed the $(grep -c '' "$manifest") files and $made folders that make install had put under $prefix"
+$as_root rm -f "$manifest" "$folders"

@@ -51,7 +51,7 @@ run --dir "$tmp/chosen" || fail "the run with --dir ended with status $?"
 
 "$scripts/install.sh" uninstall "$build" "$prefix" > "$tmp/uninstall.log" || fail "uninstall: $(cat "$tmp/uninstall.log")"
 left=$(cd "$prefix" && find . -mindepth 1 | sort | tr '\n' ' ')
-[ "$left" = "./bin ./bin/other ./share ./share/doc ./share/doc/other ./share/doc/other/README ./share/man ./share/man/man1 " ] ||
+[ "$left" = "./bin ./bin/other ./share ./share/doc ./share/doc/other ./share/doc/other/README " ] ||
   fail "after the uninstall the prefix holds: $left"
 [ $failed -eq 0 ] && echo "installed into $prefix, ran from $tmp/elsewhere, uninstalled"
 exit $failed
