@@ -43,7 +43,7 @@ PREFIX ?= /usr/local
 install:
 	@scripts/install-deps.sh install
 	cmake -S . -B $(BUILD)/install -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
-	cmake --build $(BUILD)/install -j$(JOBS)
+	cmake --build $(BUILD)/install -j$(JOBS) -- --no-print-directory
 	@scripts/install.sh install $(BUILD)/install
 
 uninstall:
@@ -55,7 +55,7 @@ deb:
 	@scripts/install-deps.sh deb
 	cmake -S . -B $(BUILD)/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr \
 	  $(if $(MAINTAINER),-DPIXMORA_MAINTAINER="$(MAINTAINER)") >/dev/null
-	cmake --build $(BUILD)/deb -j$(JOBS)
+	cmake --build $(BUILD)/deb -j$(JOBS) -- --no-print-directory
 	cd $(BUILD)/deb && cpack -G DEB >/dev/null
 	@deb=$$(ls $(BUILD)/deb/pixmora_*.deb); echo "built $$deb; install it with apt install $$deb" \
 	  "(apt, unlike dpkg -i, also installs the libraries it needs)"
