@@ -77,7 +77,7 @@ core-dos:
 
 # The tests' temporary folder: whatever a test run leaves in it is a fault. Their home, where
 # DOSBox, Mesa and npm keep their settings and caches, goes after the run, so the user's stays
-# as it was; so does /tmp/.X11-unix, where the X servers' sockets are, when the run made it.
+# as it was.
 TEST_TMP := $(BUILD)/test-tmp
 TEST_HOME := $(BUILD)/test-home
 TEST_ENV := TMPDIR=$(TEST_TMP) HOME=$(TEST_HOME) XDG_CACHE_HOME=$(TEST_HOME)/.cache \
@@ -87,10 +87,9 @@ test: deps-test core-dos
 	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DPIXMORA_SANITIZE=ON -DPIXMORA_WERROR=ON >/dev/null
 	cmake --build $(BUILD)/test -j$(JOBS)
 	@rm -rf $(TEST_TMP) $(TEST_HOME) && mkdir -p $(TEST_TMP) && mkdir -p -m 700 $(TEST_HOME)/run
-	@x11=$$(test -d /tmp/.X11-unix && echo there); \
-	  echo ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS); \
+	@echo ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS); \
 	  $(TEST_ENV) ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS); status=$$?; \
-	  rm -rf $(TEST_HOME); [ -n "$$x11" ] || rmdir /tmp/.X11-unix 2>/dev/null; exit $$status
+	  rm -rf $(TEST_HOME); exit $$status
 	@left=$$(ls -A $(TEST_TMP)); if [ -n "$$left" ]; then \
 	  echo "the tests left these behind in their temporary folder $(TEST_TMP):" $$left; exit 1; fi
 	@rmdir $(TEST_TMP)
