@@ -125,9 +125,7 @@ uint16_t truncate(File& f) {
 
 }  // namespace
 
-void forgetOpenFiles() {
-    for (File& f : files) f = File{};
-}
+void forgetOpenFiles() { __builtin_memset(files, 0, sizeof files); }
 
 bool isOpen(const Slot& slot) {
     for (const File& f : files)
