@@ -9,8 +9,7 @@ import time
 from dataclasses import dataclass
 
 import qemu_machine
-from harness import floppy, x_server
-from harness.dosbox import stop_group
+from harness import driver, floppy, x_server
 from harness.pictures import read_ppm
 
 TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -155,7 +154,7 @@ class BootRun:
         if self.monitor:
             self.monitor.close()
         if self.proc:
-            stop_group(self.proc)
+            driver.stop_group(self.proc)
         if self.server:
             x_server.stop(self.server)
         self.log.close()

@@ -3,7 +3,6 @@ batch file on a mounted folder, headless with SDL's dummy driver, or on an X ser
 when keys are typed; its screenshots are its own (Ctrl+F5)."""
 import os
 import shutil
-import signal
 import subprocess
 import threading
 import time
@@ -74,18 +73,6 @@ def find_file(folder, name):
         if entry.upper() == name:
             return os.path.join(folder, entry)
     return None
-
-
-def stop_group(proc):
-    """A process and what it started: asked first, then killed."""
-    if proc.poll() is not None:
-        return
-    os.killpg(proc.pid, signal.SIGTERM)
-    try:
-        proc.wait(timeout=5)
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.wait()
 
 
 class DosboxRun:
@@ -217,7 +204,7 @@ class DosboxRun:
         if self.pointer:
             self.pointer.join()
         if self.proc:
-            stop_group(self.proc)
+            driver.stop_group(self.proc)
         if self.server:
             x_server.stop(self.server)
         self.log.close()

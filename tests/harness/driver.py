@@ -5,6 +5,7 @@ read the run only through Run."""
 import os
 import re
 import shutil
+import signal
 import subprocess
 import time
 from dataclasses import dataclass, field
@@ -122,6 +123,18 @@ def type_steps(run, expected, deadline):
             return f"before key {i + 1} ({token}) the screen is not the host's shot {i + 1:03d}.png: {problem}"
         run.machine.press(token)
     return None
+
+
+def stop_group(proc):
+    """A process and what it started: asked first, then killed."""
+    if proc.poll() is not None:
+        return
+    os.killpg(proc.pid, signal.SIGTERM)
+    try:
+        proc.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
 
 
 def drive(run, expected):
