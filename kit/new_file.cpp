@@ -7,7 +7,7 @@
 namespace {
 
 constexpr uint8_t kTemporaryNames = 11;  // $$$, then $$0 to $$9
-constexpr uint8_t kMostPending = 4;
+constexpr uint8_t kMostPending = 6;
 constexpr uint16_t DOS_ERROR_FILE_EXISTS = 80;
 
 NewFile* pending[kMostPending];

@@ -59,9 +59,10 @@ CASES.update({
         "qemu-cirrus", "every screen by key equals the host's shot, with 16 KB window granularity",
         vbedump=ENDS_WELL, pixmora=ENDS_WELL, steps=SCREEN_STEPS, checks=TYPED_CHECKS),
     # The Cirrus SeaVGABIOS answers 4F05h in the VGA modes, with 16 KB granularity, but the
-    # window stays at 0: a page past 16 KB writes over its own first bank.
+    # window stays at 0: a page past 16 KB works only through the window as the mode set left it.
     "mode_test_qemu_cirrus": mode_test(
-        "qemu-cirrus", [f"{mode}: banked window: readback differs at bank 0" for mode in ("010h", "012h", "013h", "06Ah")]),
+        "qemu-cirrus", [f"{mode}: banked window: 4F05h answers, but the window does not move (the page fits it unmoved)"
+                        for mode in ("010h", "012h", "013h", "06Ah")]),
     "mode_test_qemu_vmware": mode_test("qemu-vmware"),
     "mode_test_qemu_qxl": mode_test("qemu-qxl"),
     "mode_test_bochs_vbe": mode_test("bochs-vbe"),

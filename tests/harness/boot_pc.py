@@ -8,8 +8,9 @@ import subprocess
 import time
 from dataclasses import dataclass
 
+import floppy
 import qemu_machine
-from harness import driver, floppy, x_server
+from harness import driver, x_server
 from harness.pictures import read_ppm
 
 TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -96,6 +97,7 @@ class BootRun:
         self.card = card_of(case.machine)
         self.committed = os.path.join(CARDS, f"{self.card}.bin")
         self.remade_by = "scripts/bios-captures.sh"
+        self.committed_verdicts = os.path.join(TESTS, "bios", "mode-tests", f"{case.machine}.txt")
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
         self.disk = os.path.join(work, "disk.img")

@@ -80,8 +80,8 @@ def verdicts(text):
 
 
 def check_mode_test(run):
-    """VBEDUMP /TEST: the host's verdicts for the machine's built-in card are the machine's, and
-    VBETEST.TXT ends with the Warnings the case expects."""
+    """VBEDUMP /TEST: the host's verdicts for the machine's built-in card and the committed ones
+    of the machine are the machine's, and VBETEST.TXT ends with the Warnings the case expects."""
     path = run.take("VBETEST.TXT")
     if path is None:
         return ["VBEDUMP /TEST left no VBETEST.TXT"]
@@ -94,6 +94,9 @@ def check_mode_test(run):
         with open(os.path.join(run.work, "host-VBETEST.TXT"), "wb") as f:
             f.write(host.stdout)
         problems.append(f"VBETEST.TXT's verdicts differ from pixmora --test-modes --card {card} (host-VBETEST.TXT)")
+    committed = run.machine.committed_verdicts
+    if not os.path.exists(committed) or verdicts(text) != open(committed, encoding="cp437").read():
+        problems.append(f"VBETEST.TXT's verdicts differ from the committed {committed}")
     warnings = text.replace("\r\n", "\n").split("\nWarnings\n")[-1].splitlines()
     expected = [f"  {w}" for w in run.case.mode_test_warnings] or ["  none"]
     if warnings != expected:

@@ -84,6 +84,7 @@ class DosboxRun:
         self.card = self.config.card
         self.committed = os.path.join(CARDS, f"dosbox_{case.machine}.bin")
         self.remade_by = "VBEDUMP.COM in DOSBox (tests/dos/cards/README.md)"
+        self.committed_verdicts = os.path.join(TESTS, "dos", "mode-tests", f"{case.machine}.txt")
         self.typed = bool(case.keys or case.steps)
         shutil.rmtree(work, ignore_errors=True)
         self.drive = os.path.join(work, "c")

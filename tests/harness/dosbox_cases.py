@@ -64,6 +64,10 @@ CASES = {
                               vbedump=Ends(0, re.escape("Mode test: 42 passed, 0 failed, 0 skipped\r\nEDID: no DDC\r\n"
                                                         "VBE 2.0, 2048 KB, 42 modes, 640x480x8: 101h\r\n")),
                               checks=[check_mode_test, check_every_mode_passed, check_capture_and_report]),
+    "mode_test_vesa_nolfb": Case("vesa_nolfb", min_seconds=42, cycles="fixed 20000", vbedump_options="/TEST",
+                                 vbedump=Ends(0, re.escape("Mode test: 42 passed, 0 failed, 0 skipped\r\n"
+                                                           "VBE 2.0, 2048 KB, 42 modes, 640x480x8: 101h\r\n")),
+                                 checks=[check_mode_test, check_every_mode_passed, check_capture_and_report]),
     "mode_test_vesa_oldvbe": Case("vesa_oldvbe", min_seconds=19, cycles="fixed 20000", vbedump_options="/test",
                                   vbedump=Ends(0, re.escape("Mode test: 19 passed, 0 failed, 0 skipped\r\n"
                                                             "VBE 1.2, 2048 KB, 19 modes, 640x480x8: 101h\r\n")),

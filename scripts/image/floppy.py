@@ -1,5 +1,6 @@
-"""The boot floppy in a test: a copy that ends the machine after its closing text, the files the
-programs left on it, and fsck.fat's verdict."""
+"""The boot floppy on a test machine: a copy that ends the machine after its closing text, the
+files the programs left on it, and fsck.fat's verdict. The tests and the scripts that boot the
+disk share it."""
 import os
 import shutil
 import subprocess
