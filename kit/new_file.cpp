@@ -20,6 +20,12 @@ void Track(NewFile* file) {
         }
 }
 
+bool CanTrack() {
+    for (NewFile* slot : pending)
+        if (slot == nullptr) return true;
+    return false;
+}
+
 void Untrack(NewFile* file) {
     for (NewFile*& slot : pending)
         if (slot == file) slot = nullptr;
@@ -71,6 +77,8 @@ uint16_t CreateFree(NewFile& file) {
 }  // namespace
 
 uint16_t StartNewFile(Bytes target, NewFile& file) {
+    // An untracked file would outlive a fatal end: refuse it instead.
+    if (!CanTrack()) return DOS_ERROR_TOO_MANY_OPEN_FILES;
     file.target.clear();
     for (uint16_t i = 0; i < target.len && i < kLongestPath; ++i) file.target.put(target.at(i));
     Terminate(file.target);
