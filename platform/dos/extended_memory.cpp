@@ -1,0 +1,59 @@
+// pc::farCall and pc::extendedRead/extendedWrite: a far call, and INT 15h AH=87h block moves.
+#include "platform/pc.h"
+#include "platform/dos/bios_call.h"
+
+namespace {
+
+// The descriptor table of AH=87h: six 8-byte descriptors, the second and
+// third of them the source and the destination (limit, base bits 0-23,
+// access rights 93h, then base bits 24-31 in the last byte, as 386 BIOSes
+// take them); the BIOS fills in the rest.
+uint8_t descriptors[48];
+
+void describe(int index, uint32_t base) {
+    uint8_t* d = descriptors + 8 * index;
+    d[0] = 0xFF;
+    d[1] = 0xFF;
+    d[2] = static_cast<uint8_t>(base);
+    d[3] = static_cast<uint8_t>(base >> 8);
+    d[4] = static_cast<uint8_t>(base >> 16);
+    d[5] = 0x93;
+    d[6] = 0;
+    d[7] = static_cast<uint8_t>(base >> 24);
+}
+
+uint32_t linear(const void* p) { return (uint32_t{OwnSegment()} << 4) + OffsetOf(p); }
+
+uint8_t blockMove(uint32_t from, uint32_t to, uint16_t len) {
+    if (len == 0 || len % 2) return 0x01;
+    __builtin_memset(descriptors, 0, sizeof descriptors);
+    describe(2, from);
+    describe(3, to);
+    IntRegs r = {};
+    r.ax = 0x8700;
+    r.cx = len / 2;
+    r.es = OwnSegment();
+    r.si = OffsetOf(descriptors);
+    IntCall(0x15, r);
+    if (!(r.flags & FLAG_CARRY)) return 0;
+    uint8_t ah = static_cast<uint8_t>(r.ax >> 8);
+    return ah ? ah : 0xFF;
+}
+
+}  // namespace
+
+namespace pc {
+
+uint8_t extendedRead(uint32_t physical, void* dst, uint16_t len) { return blockMove(physical, linear(dst), len); }
+
+uint8_t extendedWrite(uint32_t physical, const void* src, uint16_t len) {
+    return blockMove(linear(src), physical, len);
+}
+
+void farCall(uint16_t seg, uint16_t off, Regs& r) {
+    IntRegs x = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.es, 0, r.cxHigh};
+    FarCall(uint32_t{seg} << 16 | off, x);
+    r = {x.ax, x.bx, x.cx, x.dx, x.si, x.di, x.bp, x.es, x.cxHigh};
+}
+
+}  // namespace pc
