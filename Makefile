@@ -1,5 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD := build
+# One spelling of every output path: the compiler's dependency files name their targets as
+# given, so a build called once with a relative and once with an absolute BUILD missed changes.
+override BUILD := $(abspath $(BUILD))
 JOBS := $(shell nproc)
 DOS_FLAGS := -m16 -march=i386 -Os -DPIXMORA_DOS -ffreestanding -fno-exceptions -fno-rtti -fno-pic \
   -fno-asynchronous-unwind-tables -fno-threadsafe-statics -nostdlib -I. -Wall -Wextra -Werror
@@ -45,7 +48,7 @@ deb:
 	cmake -S . -B $(BUILD)/deb -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 	cmake --build $(BUILD)/deb -j$(JOBS)
 	cd $(BUILD)/deb && cpack -G DEB >/dev/null
-	@echo "built $$(ls $(CURDIR)/$(BUILD)/deb/pixmora_*.deb)"
+	@echo "built $$(ls $(BUILD)/deb/pixmora_*.deb)"
 
 # make cards: docs/cards.md and docs/cards/*.png, from every built-in card of pixmora.
 cards: build
@@ -68,7 +71,7 @@ test: deps-test core-dos
 	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DPIXMORA_SANITIZE=ON -DPIXMORA_WERROR=ON >/dev/null
 	cmake --build $(BUILD)/test -j$(JOBS)
 	@rm -rf $(TEST_TMP) && mkdir -p $(TEST_TMP)
-	TMPDIR=$(CURDIR)/$(TEST_TMP) PYTHONDONTWRITEBYTECODE=1 ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS)
+	TMPDIR=$(TEST_TMP) PYTHONDONTWRITEBYTECODE=1 ctest --test-dir $(BUILD)/test --output-on-failure -j$(JOBS)
 	@left=$$(ls -A $(TEST_TMP)); if [ -n "$$left" ]; then \
 	  echo "the tests left these behind in their temporary folder $(TEST_TMP):" $$left; exit 1; fi
 	@rmdir $(TEST_TMP)

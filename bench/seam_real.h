@@ -6,5 +6,5 @@ extern "C" {
 void __real__ZN2pc5int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen);
 uint16_t __real__ZN2pc8fileOpenEPKchRt(const char* path, uint8_t access, uint16_t& handle);
 uint16_t __real__ZN2pc8fileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len, uint16_t& error);
-void __real__ZN2pc9fileCloseEt(uint16_t handle);
+uint16_t __real__ZN2pc9fileCloseEt(uint16_t handle);
 }

@@ -1,6 +1,7 @@
-// The boot sector: loads PXBOOT from the reserved sectors after it and starts it.
-// The formatter's BPB (bytes 3-3Dh) stays as it is: the image build copies only
-// the jump and the code from 3Eh on. Plain 8086 code; the loader checks the CPU.
+// The boot sector: checks its BPB, loads PXBOOT from the reserved sectors after it, checks
+// its size and sum and starts it. The formatter's BPB (bytes 3-3Dh) stays as it is: the image
+// build copies only the jump and the code from 3Eh on, then writes the loader's sector count
+// and sum. Plain 8086 code with short conditional jumps only; the loader checks the CPU.
     .code16
     .text
     .globl _start
@@ -9,12 +10,14 @@ _start:
     nop
 
 // The BPB fields this code reads (at 7C00h + offset).
+    .set bpb_bytes_per_sector, 0x7C0B
     .set bpb_reserved, 0x7C0E
     .set bpb_per_track, 0x7C18
     .set bpb_heads, 0x7C1A
     .set bpb_hidden, 0x7C1C
     .set loader_segment, 0x0800
     .set loader_magic, 0x5850         // "PX" at offset 2 of the loader
+    .set most_loader_sectors, 127     // 0800:0000 up to the end of its 64 KB
 
     .org 0x3E
 start:
@@ -29,42 +32,101 @@ start:
     ljmp $0, $normalized
 normalized:
     mov %dl, drive
+    // A BPB this code cannot read by: it would divide by zero or read the wrong sectors.
+    mov $no_512, %si
+    cmpw $512, bpb_bytes_per_sector
+    jne fail
+    mov $bad_geometry, %si
+    mov bpb_per_track, %ax
+    dec %ax
+    cmp $63, %ax
+    jae fail
+    cmpw $0, bpb_heads
+    je fail
+    // The reserved sectors after this one must hold the whole loader.
+    mov $no_loader, %si
+    mov loader_sectors, %cx
+    jcxz fail
+    cmp $most_loader_sectors, %cx
+    ja fail
+    cmp bpb_reserved, %cx
+    jae fail
+    jmp checked
+
+// "Startfehler: " and the reason at SI on the screen and on port E9h (the
+// emulators' debug port), then the machine waits for its power switch.
+fail:
+    push %si
+    mov $prefix, %si
+    call print
+    pop %si
+    call print
+halt:
+    sti
+    hlt
+    jmp halt
+
+print:
+    lodsb
+    or %al, %al
+    jz printed
+    out %al, $0xE9
+    mov $0x0E, %ah
+    mov $7, %bx
+    int $0x10
+    jmp print
+printed:
+    ret
+
+checked:
     // A hard disk (a stick the BIOS shows as one) by LBA where the BIOS has the
     // extensions: its CHS geometry need not be the BPB's.
     test %dl, %dl
-    jns chs_only
+    jns load_loader
     mov $0x41, %ah
     mov $0x55AA, %bx
     int $0x13
-    jc chs_only
+    jc load_loader
     cmp $0xAA55, %bx
-    jne chs_only
+    jne load_loader
     test $1, %cl
-    jz chs_only
+    jz load_loader
     incb use_lba
-chs_only:
-    mov bpb_reserved, %cx
-    dec %cx
-    // Short jumps only: the 386's long conditional jumps stop an 8086 here.
-    jnz load_loader
-    jmp fail
 load_loader:
+    mov loader_sectors, %cx
     mov $loader_segment, %ax
     mov %ax, %es
     mov $1, %bp
 next_sector:
     call read_sector
+    // The 16-bit sum of the sector's words into the loader's sum.
+    push %cx
+    xor %si, %si
+    mov $256, %cx
+add_word:
+    mov %es:(%si), %ax
+    add %ax, sum
+    inc %si
+    inc %si
+    loop add_word
+    pop %cx
     mov %es, %ax
     add $0x20, %ax
     mov %ax, %es
     inc %bp
     loop next_sector
+    mov $damaged, %si
+    mov sum, %ax
+    cmp loader_sum, %ax
+    jne bad_loader
     mov $loader_segment, %ax
     mov %ax, %es
     cmpw $loader_magic, %es:2
-    jne fail
+    jne bad_loader
     mov drive, %dl
     ljmp $loader_segment, $0
+bad_loader:
+    jmp fail
 
 // Sector BP (counted from this one) to ES:0, three tries with a reset between them.
 read_sector:
@@ -111,8 +173,11 @@ by_chs:
     divw bpb_per_track
     mov %dx, %cx
     inc %cx
-    // BX:AX is the track: cylinder = track / heads, head = track mod heads.
+    // BX:AX is the track: cylinder = track / heads, head = track mod heads; a track
+    // beyond what the division can give is beyond CHS.
     mov %bx, %dx
+    cmp bpb_heads, %dx
+    jae unreadable
     divw bpb_heads
     mov %al, %ch
     ror $1, %ah
@@ -130,33 +195,38 @@ retry:
     int $0x13
     dec %di
     jnz try
+unreadable:
+    mov $no_read, %si
     jmp fail
 read_done:
     pop %cx
     ret
 
-fail:
-    mov $message, %si
-print:
-    lodsb
-    or %al, %al
-    jz wait_key
-    mov $0x0E, %ah
-    mov $7, %bx
-    int $0x10
-    jmp print
-wait_key:
-    xor %ax, %ax
-    int $0x16
-    int $0x19
-
 drive:
     .byte 0
 use_lba:
     .byte 0
-message:
-    .ascii "Startfehler: PXBOOT ist nicht lesbar.\r\n"
-    .asciz "Eine Taste versucht es noch einmal.\r\n"
+sum:
+    .word 0
+prefix:
+    .asciz "Startfehler: "
+no_512:
+    .asciz "Sektorgr\x94\xE1" "e\r\n"
+bad_geometry:
+    .asciz "Spuren/K\x94pfe\r\n"
+no_loader:
+    .asciz "PXBOOT fehlt\r\n"
+no_read:
+    .asciz "Lesefehler\r\n"
+damaged:
+    .asciz "PXBOOT besch\x84" "digt\r\n"
+free_space:
 
-    .org 0x1FE
+// Written by the image build: the loader's length in sectors and the 16-bit sum of
+// the words of those sectors.
+    .org 0x1FA
+loader_sectors:
+    .word 0
+loader_sum:
+    .word 0
     .byte 0x55, 0xAA

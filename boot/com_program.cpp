@@ -14,6 +14,8 @@ constexpr uint16_t kBadFormat = 11;
 
 uint8_t chunk[512];
 
+// A file whose chain does not cover its size fails to open (kFileDamaged); an empty one is
+// no program either.
 uint16_t load(const char* name) {
     uint16_t file;
     if (uint16_t error = fat::open(name, 0, file)) return error;
@@ -29,7 +31,9 @@ uint16_t load(const char* name) {
         pc::farWrite(kProgramSegment, at, chunk, done);
         at = static_cast<uint16_t>(at + done);
     }
-    fat::close(file);
+    uint16_t closed = fat::close(file);
+    if (!error) error = closed;
+    if (!error && at == kLoadOffset) error = kBadFormat;
     return error;
 }
 

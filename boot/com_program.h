@@ -13,5 +13,6 @@ constexpr uint16_t kMostTail = 126;
 
 // Loads name and runs it to its end with the command tail (at most kMostTail
 // characters, cut there). Returns 0 and the exit status, or the DOS error that
-// kept it from loading (11 when it is too large for a .COM).
+// kept it from loading (11 when it is empty or too large for a .COM, 13 when its
+// chain on the disk does not hold its size).
 uint16_t RunComProgram(const char* name, Bytes tail, uint8_t& status);

@@ -13,6 +13,9 @@ enum : uint16_t {
     kInvalidHandle = 6,
     kNotFat12 = 11,  // "invalid format": mount refuses the boot sector
     kInvalidAccess = 12,
+    // "invalid data": a chain that loops, leaves the disk, or has fewer clusters than the
+    // size needs; a directory whose chain does. The programs call it "Datei beschaedigt".
+    kFileDamaged = 13,
 };
 
 constexpr uint16_t kMaxOpenFiles = 8;
@@ -31,20 +34,28 @@ struct Geometry {
 
 // Checks the BPB of a FAT12 disk and derives its layout (0 or kNotFat12).
 uint16_t readBpb(const uint8_t bootSector[512], Geometry& geometry);
-// readBpb, then the first readable FAT copy; forgets all open files.
+// readBpb, then the first readable FAT copy; forgets all open files. Every cluster that a
+// chain from the root reaches (through directories down to 8 levels) stays its file's: one
+// the FAT calls free, or that two chains share, is never handed out.
 uint16_t mount(const uint8_t bootSector[512], Geometry& geometry);
 
 // path: zero-terminated, backslash-separated (slashes too), from the root; names match
-// whatever their case. file receives a number below kMaxOpenFiles.
+// whatever their case. file receives a number below kMaxOpenFiles. A file whose chain does
+// not cover its size is kFileDamaged.
 uint16_t open(const char* path, uint8_t access, uint16_t& file);  // access 0 read, 1 write, 2 both
 uint16_t create(const char* path, uint8_t attributes, uint16_t& file);  // an existing file is cut to 0
 uint16_t read(uint16_t file, void* dst, uint16_t len, uint16_t& done);
 // Writes at the file position; done < len with result 0 means the disk is full.
 // len 0 sets the end of the file at the position and frees the clusters beyond.
 uint16_t write(uint16_t file, const void* src, uint16_t len, uint16_t& done);
-uint16_t close(uint16_t file);  // updates the directory entry; everything reaches the disk
-// Any failed disk access returns every file to what the disk holds; files open
-// for writing take no more writes.
+// Puts every open file's data, the FAT and their directory entries on the disk; returns the
+// first disk error that cost this file data (29 write fault, 5 write-protected), also one an
+// earlier call met.
+uint16_t close(uint16_t file);
+// A file whose data fails to reach the disk goes back to what its directory entry holds and
+// takes no more writes (its writes return the error); the other open files go on. The disk
+// passes a file system check after every call, and after any failure within one shows at
+// worst clusters that no file's size reaches.
 uint16_t remove(const char* path);
 uint16_t rename(const char* from, const char* to);
 

@@ -26,6 +26,7 @@ constexpr uint32_t kClosingGraceTicks = 37;
 constexpr uint8_t kStatusNoVbe = 1;
 constexpr uint8_t kStatusNoMode = 2;
 constexpr uint8_t kStatusFileError = 3;
+constexpr uint16_t kNotAProgram = 11;  // RunComProgram's "invalid format"
 
 // Ports that end a virtual machine: QEMU's isa-debug-exit, Bochs' shutdown port.
 constexpr uint16_t kQemuExitPort = 0xF4;
@@ -174,9 +175,33 @@ BootConfig readConfig() {
     return config;
 }
 
+// The screen's line for a program that was not started.
+TextBuf<96> whyNotStarted(Bytes name, uint16_t error) {
+    TextBuf<96> text;
+    if (error == fat::kFileDamaged) {
+        text.put("Datei beschaedigt: ");
+        text.put(name);
+        text.put(" (wird nicht gestartet).\r\n");
+        return text;
+    }
+    text.put(name);
+    if (error == fat::kFileNotFound) {
+        text.put(" fehlt auf der Diskette.\r\n");
+    } else if (error == kNotAProgram) {
+        text.put(" ist leer oder zu gro\xE1 f\x81r ein Programm (wird nicht gestartet).\r\n");
+    } else {
+        text.put(" ist nicht lesbar (DOS-Fehler ");
+        text.putDecimal(error);
+        text.put(").\r\n");
+    }
+    return text;
+}
+
 // Runs name with its command tail; says on E9h when it starts and how it ended.
 bool runProgram(const char* name, Bytes tail, uint8_t& status) {
-    Bytes shown(name, 11);
+    uint16_t nameLen = 0;
+    while (name[nameLen]) ++nameLen;
+    Bytes shown(name, nameLen);
     TextBuf<64> line;
     line.put(shown);
     line.put(" start");
@@ -188,12 +213,7 @@ bool runProgram(const char* name, Bytes tail, uint8_t& status) {
         line.put(" not started, error ");
         line.putDecimal(error);
         DebugLine(line.bytes());
-        TextBuf<80> text;
-        text.put(shown);
-        text.put(" fehlt auf der Diskette oder ist nicht lesbar (DOS-Fehler ");
-        text.putDecimal(error);
-        text.put(").\r\n");
-        ConsoleWrite(text.bytes());
+        ConsoleWrite(whyNotStarted(shown, error).bytes());
         return false;
     }
     line.put(" status ");

@@ -1,9 +1,9 @@
 // The kit's screen export: the whole screen as an uncompressed BMP file.
 #include "kit/bmp_export.h"
 
-#include "kit/dos_path.h"
 #include "kit/draw.h"
 #include "kit/fatal.h"
+#include "kit/new_file.h"
 #include "kit/screen_window.h"
 #include "platform/pc.h"
 
@@ -16,6 +16,7 @@ constexpr uint16_t CHUNK_PIXELS = 1024;  // a row wider than this is written in 
 uint8_t paletteBlock[PALETTE_SIZE];
 uint8_t pixelsIn[CHUNK_PIXELS * 4];
 uint8_t bytesOut[CHUNK_PIXELS * 3 + 3];
+NewFile photo;
 
 void Put16(uint8_t* at, uint32_t v) {
     at[0] = static_cast<uint8_t>(v);
@@ -109,19 +110,6 @@ void AddMissingExtension(BmpFileName& name) {
     name.put(".bmp");
 }
 
-// The name with its extension replaced by "$$$", in the same directory.
-void TemporaryName(Bytes path, DosPath& temp) {
-    uint16_t dot = path.len;
-    for (uint16_t i = 0; i < path.len; ++i) {
-        if (path.at(i) == '.') dot = i;
-        if (path.at(i) == '\\') dot = path.len;
-    }
-    temp.clear();
-    for (uint16_t i = 0; i < dot && temp.len < sizeof temp.data - 5; ++i) temp.put(path.at(i));
-    temp.put(".$$$");
-    temp.data[temp.len] = 0;
-}
-
 uint16_t WritePhoto(uint16_t handle) {
     int16_t depth = PixelDepthIndex();
     uint16_t width = ScreenWidth(), height = ScreenHeight();
@@ -148,28 +136,15 @@ uint16_t WritePhoto(uint16_t handle) {
 }  // namespace
 
 // The photo is written under a temporary name beside it and takes its own
-// name only when complete, so a failed photo leaves the old one as it was
-// and no partial file. While the old photo stays, the disk must hold both.
+// name only when complete and closed, so a failed photo leaves the old one
+// as it was and no partial file. While the old photo stays, the disk must
+// hold both.
 void SaveScreenBmp(BmpFileName& fileName) {
     if (fileName.len == 0) return;
     AddMissingExtension(fileName);
     Bytes path = fileName.bytes();
-    DosPath target, temp;
-    TemporaryName(path, temp);
-    const char* tempName = reinterpret_cast<const char*>(temp.data);
-
-    uint16_t handle = 0;
-    uint16_t error = pc::fileCreate(tempName, handle);
+    uint16_t error = StartNewFile(path, photo);
+    if (error == 0) error = WritePhoto(photo.handle);
+    if (error == 0) error = CommitNewFile(photo);
     if (error != 0) FailFile(error, path);
-    error = WritePhoto(handle);
-    pc::fileClose(handle);
-    if (error == 0) {
-        const char* name = TerminatedPath(path, target);
-        error = pc::fileDelete(name);
-        if (error == 0 || error == DOS_ERROR_FILE_NOT_FOUND) error = pc::fileRename(tempName, name);
-    }
-    if (error != 0) {
-        pc::fileDelete(tempName);
-        FailFile(error, path);
-    }
 }

@@ -16,7 +16,7 @@ uint16_t OpenOrCreate(Bytes path) {
     const char* name = TerminatedPath(path, buffer);
     uint16_t handle = 0;
     uint16_t error = pc::fileOpen(name, pc::kOpenReadWrite, handle);
-    if (error == 5) error = pc::fileOpen(name, pc::kOpenRead, handle);
+    if (error == DOS_ERROR_ACCESS_DENIED) error = pc::fileOpen(name, pc::kOpenRead, handle);
     if (error == DOS_ERROR_FILE_NOT_FOUND) error = pc::fileCreate(name, handle);
     if (error != 0) FailFile(error, path);
     return handle;

@@ -3,6 +3,7 @@
 
 #include "kit/bios_mode.h"
 #include "kit/clock.h"
+#include "kit/new_file.h"
 #include "platform/pc.h"
 
 namespace {
@@ -19,7 +20,8 @@ Bytes FileErrorText(uint16_t dosError) {
         case 2: return "Datei nicht gefunden";
         case 3: return "Pfad nicht gefunden";
         case 4: return "Zu viele offene Dateien";
-        case 5: return "Zugriff nicht gestattet";
+        case DOS_ERROR_ACCESS_DENIED: return "Zugriff nicht gestattet";
+        case DOS_ERROR_FILE_DAMAGED: return "Datei beschaedigt";
         case DOS_ERROR_DISK_FULL: return "Datentraeger voll";
         default: return "Pfad-/Datei-Zugriffsfehler";
     }
@@ -28,6 +30,7 @@ Bytes FileErrorText(uint16_t dosError) {
 }  // namespace
 
 void FailFile(uint16_t dosError, Bytes path) {
+    DropPendingNewFiles();
     RestoreTextMode();
     TextBuf<128> line;
     line.put(FileErrorText(dosError));

@@ -17,6 +17,8 @@ void LoadFont(Bytes path) {
     currentFont.cellWidth = ReadLe16(FontBuffer);
     currentFont.cellHeight = ReadLe16(FontBuffer + 2);
     currentFont.localGlyphs = FontBuffer + 4;
+    // Nothing was written, and a missing font was created empty before:
+    // what the close might report cannot change the font in the buffer.
     pc::fileClose(handle);
 }
 

@@ -49,7 +49,7 @@ bench-host: bench-build
 bench-stack: dos-report dos-vbedump bench-host
 	-python3 tests/dos/dosbox_case.py every_screen_by_key --com $(BUILD)/dos-report/PIXMORA.COM \
 	  --vbedump $(BUILD)/dos/VBEDUMP.COM --pixmora $(BUILD)/bench/pixmora \
-	  --fonts fonts --work $(CURDIR)/$(BUILD)/bench-stack >/dev/null
+	  --fonts fonts --work $(BUILD)/bench-stack >/dev/null
 
 bench: bench-host bench-dos dos bench-stack
 	@python3 bench/bench_table.py --host $(BUILD)/bench/host.json --traces $(BENCH_TRACES) \

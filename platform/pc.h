@@ -79,7 +79,10 @@ uint16_t fileCreate(const char* path, uint16_t& handle);  // new file of length 
 // length 0 sets the end of the file at the current position.
 uint16_t fileRead(uint16_t handle, void* dst, uint16_t len, uint16_t& error);
 uint16_t fileWrite(uint16_t handle, const void* src, uint16_t len, uint16_t& error);
-void fileClose(uint16_t handle);
+// Returns the DOS error of the close: a file's last data and its directory
+// entry may reach the disk only here, so a failing disk can report it here
+// (a write fault, 29) after every write succeeded.
+uint16_t fileClose(uint16_t handle);
 // Function 41h: removes a file. Function 56h: gives a file a new name, which
 // must not exist yet (5 otherwise).
 uint16_t fileDelete(const char* path);

@@ -3,6 +3,7 @@
 
 #include "kit/bytes.h"
 #include "kit/fatal.h"
+#include "kit/new_file.h"
 #include "platform/pc.h"
 #include "platform/capture/capture_layout.h"
 #include "platform/capture/capture_trailer.h"
@@ -16,15 +17,18 @@ using namespace capture;
 
 namespace {
 
-constexpr char kCaptureName[] = "VBEDUMP.BIN";
-constexpr char kReportName[] = "VBEINFO.TXT";
-constexpr char kTestName[] = "VBETEST.TXT";
-constexpr char kEdidName[] = "EDID.BIN";
+// Each file replaces its old one only once the whole run has written it;
+// until then it waits under a temporary name (kit/new_file.h).
+constexpr Bytes kCaptureName = "VBEDUMP.BIN";
+constexpr Bytes kReportName = "VBEINFO.TXT";
+constexpr Bytes kTestName = "VBETEST.TXT";
+constexpr Bytes kEdidName = "EDID.BIN";
 constexpr uint16_t kReadFault = 30;  // DOS "read fault": the file ended inside an entry
 
 uint8_t controller[kControllerSize];
 uint8_t info[kModeInfoSize];
 CaptureTrailer trailer;
+NewFile captureFile, edidFile, testFile, reportFile;
 
 constexpr char kUsage[] =
     "VBEDUMP [/TEST] [/EDID]\r\n"
@@ -40,23 +44,53 @@ struct Choices {
     bool test, edid;
 };
 
-uint16_t Create(const char* name) {
+// The capture as the mode test and the report read it back: the bytes the
+// host reads.
+struct CaptureReader {
     uint16_t handle;
-    if (uint16_t error = pc::fileCreate(name, handle)) FailFile(error, Bytes(name, 11));
-    return handle;
+    bool open;
+};
+CaptureReader reader;
+
+// A file error ends the run; the reader is closed first, since DOS must not
+// remove a file that is still open.
+[[noreturn]] void Fail(uint16_t error, Bytes name) {
+    if (reader.open) pc::fileClose(reader.handle);
+    reader.open = false;
+    FailFile(error, name);
 }
 
-void Write(uint16_t handle, const void* data, uint16_t len, const char* name) {
+const char* WrittenName(const NewFile& file) { return reinterpret_cast<const char*>(file.written.data); }
+
+void Start(Bytes name, NewFile& file) {
+    if (uint16_t error = StartNewFile(name, file)) Fail(error, name);
+}
+
+void Write(uint16_t handle, const void* data, uint16_t len, Bytes name) {
     uint16_t error;
     uint16_t done = pc::fileWrite(handle, data, len, error);
-    if (error) FailFile(error, Bytes(name, 11));
-    if (done != len) FailFile(DOS_ERROR_DISK_FULL, Bytes(name, 11));
+    if (error) Fail(error, name);
+    if (done != len) Fail(DOS_ERROR_DISK_FULL, name);
+}
+
+void Shut(NewFile& file, Bytes name) {
+    if (uint16_t error = ShutNewFile(file)) Fail(error, name);
+}
+
+void Commit(NewFile& file, Bytes name) {
+    if (uint16_t error = CommitNewFile(file)) Fail(error, name);
 }
 
 void Read(uint16_t handle, void* data, uint16_t len, uint16_t& done) {
     uint16_t error;
     done = pc::fileRead(handle, data, len, error);
-    if (error) FailFile(error, kCaptureName);
+    if (error) Fail(error, kCaptureName);
+}
+
+void CloseReader() {
+    if (!reader.open) return;
+    reader.open = false;
+    if (uint16_t error = pc::fileClose(reader.handle)) Fail(error, kCaptureName);
 }
 
 // The controller block is written first, so a first round of questions
@@ -79,49 +113,47 @@ void NoteOddFailures() {
 
 void WriteCapture() {
     NoteOddFailures();
-    uint16_t handle = Create(kCaptureName);
-    Write(handle, controller, kControllerSize, kCaptureName);
+    Start(kCaptureName, captureFile);
+    Write(captureFile.handle, controller, kControllerSize, kCaptureName);
     uint16_t mode = 0;
     for (bool first = true; NextModeToAsk(controller, first, mode); first = false) {
         if (ProbeMode(mode, info) != kAnswered) continue;
-        Write(handle, &mode, 2, kCaptureName);
-        Write(handle, info, kModeInfoSize, kCaptureName);
+        Write(captureFile.handle, &mode, 2, kCaptureName);
+        Write(captureFile.handle, info, kModeInfoSize, kCaptureName);
     }
-    pc::fileClose(handle);
+    Shut(captureFile, kCaptureName);
 }
 
-// The report reads the modes back from VBEDUMP.BIN, so that it is built from
-// exactly the bytes the host reads.
-struct CaptureFile {
-    uint16_t handle;
-    bool open;
-};
-
-void Rewind(void* context) {
-    CaptureFile& file = *static_cast<CaptureFile*>(context);
-    if (file.open) pc::fileClose(file.handle);
-    if (uint16_t error = pc::fileOpen(kCaptureName, pc::kOpenRead, file.handle)) FailFile(error, kCaptureName);
-    file.open = true;
+void Rewind(void*) {
+    CloseReader();
+    if (uint16_t error = pc::fileOpen(WrittenName(captureFile), pc::kOpenRead, reader.handle))
+        Fail(error, kCaptureName);
+    reader.open = true;
     uint16_t done;
-    Read(file.handle, controller, kControllerSize, done);
-    if (done != kControllerSize) FailFile(kReadFault, kCaptureName);
+    Read(reader.handle, controller, kControllerSize, done);
+    if (done != kControllerSize) Fail(kReadFault, kCaptureName);
 }
 
-bool Next(void* context, uint16_t& number, uint8_t block[256]) {
-    CaptureFile& file = *static_cast<CaptureFile*>(context);
+bool Next(void*, uint16_t& number, uint8_t block[256]) {
     uint8_t word[2];
     uint16_t done;
-    Read(file.handle, word, 2, done);
+    Read(reader.handle, word, 2, done);
     if (done == 0 || (done == 2 && ReadLe16(word) == 0xFFFF)) return false;
     uint16_t rest;
-    Read(file.handle, block, kModeInfoSize, rest);
-    if (done != 2 || rest != kModeInfoSize) FailFile(kReadFault, kCaptureName);
+    Read(reader.handle, block, kModeInfoSize, rest);
+    if (done != 2 || rest != kModeInfoSize) Fail(kReadFault, kCaptureName);
     number = ReadLe16(word);
     return true;
 }
 
-void WriteToFile(void* context, const char* text, uint16_t len) {
-    Write(*static_cast<uint16_t*>(context), text, len, kReportName);
+struct NamedFile {
+    NewFile& file;
+    Bytes name;
+};
+
+void WriteToNamed(void* context, const char* text, uint16_t len) {
+    NamedFile& named = *static_cast<NamedFile*>(context);
+    Write(named.file.handle, text, len, named.name);
 }
 
 void Say(Bytes text) { pc::textWrite(text.data, text.len); }
@@ -174,53 +206,42 @@ void KeepVerdict(void* context, const ModeVerdict& verdict) {
 
 // The trailing block goes after the entries: read to the end, then write on.
 void AppendTrailer() {
-    uint16_t handle;
-    if (uint16_t error = pc::fileOpen(kCaptureName, pc::kOpenReadWrite, handle)) FailFile(error, kCaptureName);
+    if (uint16_t error = pc::fileOpen(WrittenName(captureFile), pc::kOpenReadWrite, captureFile.handle))
+        Fail(error, kCaptureName);
+    captureFile.open = true;
     uint16_t done;
     do {
-        Read(handle, info, kModeInfoSize, done);
+        Read(captureFile.handle, info, kModeInfoSize, done);
     } while (done == kModeInfoSize);
     uint8_t block[kTrailerHeadSize];
     PutTrailerHead(trailer, block);
-    Write(handle, block, kTrailerHeadSize, kCaptureName);
+    Write(captureFile.handle, block, kTrailerHeadSize, kCaptureName);
     for (uint16_t i = 0; i < trailer.count; ++i) {
         PutVerdict(trailer.verdicts[i], block);
-        Write(handle, block, kVerdictSize, kCaptureName);
+        Write(captureFile.handle, block, kVerdictSize, kCaptureName);
     }
-    pc::fileClose(handle);
-}
-
-void WriteFile(const char* name, const void* data, uint16_t len) {
-    uint16_t handle = Create(name);
-    Write(handle, data, len, name);
-    pc::fileClose(handle);
-}
-
-struct NamedFile {
-    uint16_t handle;
-    const char* name;
-};
-
-void WriteToNamed(void* context, const char* text, uint16_t len) {
-    NamedFile& file = *static_cast<NamedFile*>(context);
-    Write(file.handle, text, len, file.name);
+    Shut(captureFile, kCaptureName);
 }
 
 void RunTests(const Choices& choices) {
     if (choices.edid) {
         trailer.flags |= kTrailerEdidAsked;
         ReadEdid(trailer);
-        if (trailer.edidState == EDID_READ) WriteFile(kEdidName, trailer.edid, kEdidSize);
+        if (trailer.edidState == EDID_READ) {
+            Start(kEdidName, edidFile);
+            Write(edidFile.handle, trailer.edid, kEdidSize, kEdidName);
+            Shut(edidFile, kEdidName);
+        }
     }
     if (choices.test) {
         trailer.flags |= kTrailerTested;
-        CaptureFile file = {0, false};
-        ModeSource modes = {&file, Rewind, Next};
+        ModeSource modes = {nullptr, Rewind, Next};
         if (!RunModeTests(controller, modes, VerdictSink{&trailer, KeepVerdict})) trailer.flags |= kTrailerEscaped;
-        pc::fileClose(file.handle);
-        NamedFile text = {Create(kTestName), kTestName};
+        CloseReader();
+        Start(kTestName, testFile);
+        NamedFile text = {testFile, kTestName};
         WriteModeTestFile(controller, trailer, TextSink{&text, WriteToNamed});
-        pc::fileClose(text.handle);
+        Shut(testFile, kTestName);
     }
     AppendTrailer();
 }
@@ -270,6 +291,7 @@ void SayTests(const Choices& choices) {
 }  // namespace
 
 void RunVbeDump() {
+    trailer = CaptureTrailer{};  // the virtual PC runs it again and again in one process
     Choices choices = ReadChoices();
     if (!CaptureController(controller)) {
         Say("VESA not supported\r\n");
@@ -279,14 +301,18 @@ void RunVbeDump() {
     bool trailing = choices.test || choices.edid;
     if (trailing) RunTests(choices);
 
-    CaptureFile file = {0, false};
-    uint16_t report = Create(kReportName);
-    Rewind(&file);
-    ModeSource modes = {&file, Rewind, Next};
-    TextSink sink = {&report, WriteToFile};
-    ReportFacts facts = WriteCardReport(controller, modes, sink, trailing ? &trailer : nullptr);
-    pc::fileClose(file.handle);
-    pc::fileClose(report);
+    Start(kReportName, reportFile);
+    Rewind(nullptr);
+    ModeSource modes = {nullptr, Rewind, Next};
+    NamedFile report = {reportFile, kReportName};
+    ReportFacts facts = WriteCardReport(controller, modes, TextSink{&report, WriteToNamed}, trailing ? &trailer : nullptr);
+    CloseReader();
+    Shut(reportFile, kReportName);
+    // Every file is whole and closed: now each replaces its old one.
+    Commit(captureFile, kCaptureName);
+    if (choices.edid && trailer.edidState == EDID_READ) Commit(edidFile, kEdidName);
+    if (choices.test) Commit(testFile, kTestName);
+    Commit(reportFile, kReportName);
 
     // The card's line comes last: a boot loader shows VBEDUMP's last line as the card.
     SayTests(choices);

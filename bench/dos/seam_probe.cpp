@@ -50,10 +50,11 @@ uint16_t __wrap__ZN2pc8fileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len,
     return result;
 }
 
-void __wrap__ZN2pc9fileCloseEt(uint16_t handle) {
+uint16_t __wrap__ZN2pc9fileCloseEt(uint16_t handle) {
     uint32_t start = TimerStart();
-    __real__ZN2pc9fileCloseEt(handle);
+    uint16_t error = __real__ZN2pc9fileCloseEt(handle);
     TimerStop(start);
+    return error;
 }
 
 }  // extern "C"

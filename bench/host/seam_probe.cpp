@@ -73,8 +73,10 @@ uint16_t __wrap__ZN2pc8fileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len,
     return result;
 }
 
-void __wrap__ZN2pc9fileCloseEt(uint16_t handle) {
-    bench::Excluded(bench::tally.fileCalls, [&] { __real__ZN2pc9fileCloseEt(handle); });
+uint16_t __wrap__ZN2pc9fileCloseEt(uint16_t handle) {
+    uint16_t error = 0;
+    bench::Excluded(bench::tally.fileCalls, [&] { error = __real__ZN2pc9fileCloseEt(handle); });
+    return error;
 }
 
 }  // extern "C"

@@ -55,11 +55,12 @@ uint16_t fileWrite(uint16_t handle, const void* src, uint16_t len, uint16_t& err
     return error ? 0 : r.ax;
 }
 
-void fileClose(uint16_t handle) {
+uint16_t fileClose(uint16_t handle) {
     IntRegs r = {};
     r.ax = 0x3E00;
     r.bx = handle;
     IntCall(0x21, r);
+    return errorOf(r);
 }
 
 uint16_t fileDelete(const char* path) {

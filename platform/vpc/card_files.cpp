@@ -275,11 +275,40 @@ size_t entriesEnd(const uint8_t* bytes, size_t size) {
     return at + 2 <= size && ReadLe16(bytes + at) == 0xFFFF ? at : size;
 }
 
+// A trailing block belongs to the capture it follows: VBEDUMP's flags only,
+// an EDID state exactly where one was asked for, no verdicts without a mode
+// test, and with one a verdict for each mode in the capture's order (the
+// first kMostVerdicts, marked cut where there are more).
+void checkTrailerFits(const std::string& file, const CaptureTrailer& t, const Card& card) {
+    constexpr uint8_t kKnownFlags = kTrailerEdidAsked | kTrailerTested | kTrailerEscaped | kTrailerVerdictsCut;
+    const std::string block = "the trailing block ";
+    if (t.flags & ~kKnownFlags) fail(file, block + "has flags " + hex(t.flags) + " that VBEDUMP does not write");
+    if (((t.flags & kTrailerEdidAsked) != 0) != (t.edidState != EDID_NOT_ASKED))
+        fail(file, block + "has an EDID state that its flags do not ask for");
+    size_t modes = card.modes.size();
+    if (!(t.flags & kTrailerTested)) {
+        if (t.count != 0 || (t.flags & (kTrailerEscaped | kTrailerVerdictsCut)))
+            fail(file, block + "has mode test verdicts or flags but no mode test");
+        return;
+    }
+    if (t.count != std::min<size_t>(modes, kMostVerdicts))
+        fail(file, block + "has " + std::to_string(t.count) + " verdicts for the capture's " + std::to_string(modes) +
+                       " modes");
+    if (((t.flags & kTrailerVerdictsCut) != 0) != (modes > kMostVerdicts))
+        fail(file, block + (modes > kMostVerdicts ? "keeps " + std::to_string(kMostVerdicts) + " verdicts without saying so"
+                                                  : "says its verdicts are cut, but there is one for each mode"));
+    for (uint16_t i = 0; i < t.count; ++i)
+        if (t.verdicts[i].mode != card.modes[i].number)
+            fail(file, block + "has verdict " + std::to_string(i + 1) + " for mode " + hex(t.verdicts[i].mode) +
+                           ", but the capture's mode " + std::to_string(i + 1) + " is " + hex(card.modes[i].number));
+}
+
 void readTrailer(const std::string& file, const uint8_t* bytes, size_t size, Card& card) {
     auto trailer = std::make_unique<CaptureTrailer>();
     if (size > kTrailerHeadSize + size_t{kVerdictSize} * kMostVerdicts ||
         !ParseTrailer(bytes, static_cast<uint32_t>(size), *trailer))
         fail(file, "the block after the mode entries is not a whole VBEDUMP trailing block");
+    checkTrailerFits(file, *trailer, card);
     card.trailer.assign(bytes, bytes + size);
     if (trailer->edidState == EDID_READ) card.edid.assign(trailer->edid, trailer->edid + kEdidSize);
 }

@@ -23,6 +23,7 @@ constexpr uint16_t kTooManyOpenFiles = 4;
 constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kInvalidHandle = 6;
 constexpr uint16_t kInvalidAccess = 12;
+constexpr uint16_t kWriteFault = 29;
 
 struct Resolved {
     std::string dir;      // host directory that holds the last component
@@ -51,6 +52,21 @@ bool findEntry(const std::string& dir, const std::string& name, std::string& fou
     if (matches.empty()) return false;
     found = *std::min_element(matches.begin(), matches.end());
     return true;
+}
+
+std::string lowerCase(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+std::string tunnelKey(const std::string& dir, const std::string& name) { return dir + "/" + lowerCase(name); }
+
+// As Windows does on its FAT disks: a name that comes back soon after its
+// entry was removed or renamed away takes the old spelling, so a file
+// replaced through a temporary name keeps the name it had (schirm.bmp stays
+// lower case). Kept for the run of the program.
+void rememberName(const std::string& dir, const std::string& name) {
+    machine().tunnelledNames[tunnelKey(dir, name)] = name;
 }
 
 bool isDirectory(const std::string& path) {
@@ -102,8 +118,10 @@ uint16_t resolve(const char* path, Resolved& out) {
     out.exists = findEntry(out.dir, last, out.name);
     // DOS keeps names in upper case: a file it creates gets its name so.
     if (!out.exists) {
+        auto tunnelled = machine().tunnelledNames.find(tunnelKey(out.dir, last));
         out.name = last;
         for (char& c : out.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (tunnelled != machine().tunnelledNames.end()) out.name = tunnelled->second;
     }
     out.isDirectory = out.exists && isDirectory(out.dir + "/" + out.name);
     return 0;
@@ -161,9 +179,9 @@ uint16_t entryLocked(const Resolved& r) {
     return 0;
 }
 
-uint16_t installHandle(int fd, bool readable, bool writable, int slot, uint16_t& handle) {
+uint16_t installHandle(int fd, bool readable, bool writable, const std::string& name, int slot, uint16_t& handle) {
     if (fd < 0) return kAccessDenied;
-    machine().files[slot] = {fd, readable, writable};
+    machine().files[slot] = {fd, readable, writable, name};
     handle = static_cast<uint16_t>(slot);
     return 0;
 }
@@ -178,10 +196,17 @@ void resetFiles() {
     }
     m.diskFullAfter = -1;
     m.readOnlyDirectory = false;
+    m.closeFaultName.clear();
+    m.closeFaultAt = 0;
+    m.tunnelledNames.clear();
 }
 
 void setDiskFullAfter(long bytes) { machine().diskFullAfter = bytes; }
 void setReadOnlyDirectory(bool readOnly) { machine().readOnlyDirectory = readOnly; }
+void setCloseFails(const std::string& name, int nth) {
+    machine().closeFaultName = name;
+    machine().closeFaultAt = nth;
+}
 
 }  // namespace vpc
 
@@ -202,7 +227,7 @@ uint16_t fileOpen(const char* path, uint8_t access, uint16_t& handle) {
     int slot = vpc::freeHandle();
     if (slot < 0) return vpc::kTooManyOpenFiles;
     int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
-    return vpc::installHandle(vpc::openRegular(host, flags), mode != 1, writing, slot, handle);
+    return vpc::installHandle(vpc::openRegular(host, flags), mode != 1, writing, r.name, slot, handle);
 }
 
 uint16_t fileCreate(const char* path, uint16_t& handle) {
@@ -213,7 +238,7 @@ uint16_t fileCreate(const char* path, uint16_t& handle) {
     if (r.exists && vpc::isReadOnly(host)) return vpc::kAccessDenied;
     int slot = vpc::freeHandle();
     if (slot < 0) return vpc::kTooManyOpenFiles;
-    return vpc::installHandle(vpc::openRegular(host, O_RDWR | O_CREAT | O_TRUNC), true, true, slot, handle);
+    return vpc::installHandle(vpc::openRegular(host, O_RDWR | O_CREAT | O_TRUNC), true, true, r.name, slot, handle);
 }
 
 uint16_t fileDelete(const char* path) {
@@ -221,7 +246,9 @@ uint16_t fileDelete(const char* path) {
     if (uint16_t error = vpc::resolve(path, r)) return error;
     if (!r.exists) return vpc::kFileNotFound;
     if (uint16_t error = vpc::entryLocked(r)) return error;
-    return ::unlink((r.dir + "/" + r.name).c_str()) == 0 ? 0 : vpc::kAccessDenied;
+    if (::unlink((r.dir + "/" + r.name).c_str()) != 0) return vpc::kAccessDenied;
+    vpc::rememberName(r.dir, r.name);
+    return 0;
 }
 
 // As DOS: the new name must not exist yet.
@@ -234,7 +261,9 @@ uint16_t fileRename(const char* from, const char* to) {
     if (uint16_t error = vpc::entryLocked(source)) return error;
     if (uint16_t error = vpc::entryLocked(target)) return error;
     std::string old = source.dir + "/" + source.name, renamed = target.dir + "/" + target.name;
-    return ::rename(old.c_str(), renamed.c_str()) == 0 ? 0 : vpc::kAccessDenied;
+    if (::rename(old.c_str(), renamed.c_str()) != 0) return vpc::kAccessDenied;
+    vpc::rememberName(source.dir, source.name);
+    return 0;
 }
 
 uint16_t fileRead(uint16_t handle, void* dst, uint16_t len, uint16_t& error) {
@@ -269,11 +298,18 @@ uint16_t fileWrite(uint16_t handle, const void* src, uint16_t len, uint16_t& err
     return done;
 }
 
-void fileClose(uint16_t handle) {
+// A host close that fails (a delayed write error of NFS, a quota) is a
+// write fault, as a disk that fails at the last data is on DOS.
+uint16_t fileClose(uint16_t handle) {
     vpc::OpenFile* f = vpc::openFile(handle);
-    if (!f) return;
-    ::close(f->fd);
+    if (!f) return vpc::kInvalidHandle;
+    bool failed = ::close(f->fd) != 0;
+    vpc::Machine& m = machine();
+    if (f->writable && !m.closeFaultName.empty() && vpc::sameLetters(f->name, m.closeFaultName) &&
+        --m.closeFaultAt == 0)
+        failed = true;
     *f = vpc::OpenFile{};
+    return failed ? vpc::kWriteFault : 0;
 }
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ constexpr int kFirstFileHandle = 5;
 struct OpenFile {
     int fd = -1;
     bool readable = false, writable = false;
+    std::string name;  // the host name, for the injected close faults
 };
 
 struct Machine {
@@ -90,6 +92,10 @@ struct Machine {
     OpenFile files[kHandleCount];
     long diskFullAfter = -1;      // bytes that still fit; negative: never full
     bool readOnlyDirectory = false;
+    std::string closeFaultName;   // the file whose close fails, any case; empty: none
+    int closeFaultAt = 0;         // at its closeFaultAt-th close for writing
+    // Host names of entries removed or renamed away, by directory and lower-case name.
+    std::map<std::string, std::string> tunnelledNames;
 
     // Clock and keyboard.
     uint32_t elapsed = 0;         // hundredths since start = keyboard polls

@@ -152,6 +152,10 @@ MouseRange mouseColumns();                        // last function 07h
 MouseRange mouseRows();                           // last function 08h
 void setDiskFullAfter(long bytes);                // negative: never full
 void setReadOnlyDirectory(bool readOnly);
+// The nth close of a file opened for writing whose host name is name (any
+// case) reports a write fault (29), as PXBOOT's does when the disk fails at
+// the file's last data; the file stays as far as it was written.
+void setCloseFails(const std::string& name, int nth = 1);
 int shotCount();                                  // screenshots written so far
 // Hundredths since the start at which each timed key wait began, in order.
 const std::vector<uint32_t>& timedWaitStartTimes();

@@ -19,6 +19,12 @@ mkfs.fat -C -F 12 -f 2 -r 224 -s 1 -S 512 -R "$reserved" -g 2/18 -M 0xF0 -D 0 -a
 dd if="$bootsect" of="$tmp" bs=1 count=3 conv=notrunc status=none
 dd if="$bootsect" of="$tmp" bs=1 skip=62 seek=62 count=450 conv=notrunc status=none
 dd if="$pxboot" of="$tmp" bs=512 seek=1 conv=notrunc status=none
+# What the boot sector checks before it starts the loader: at 1FAh the loader's length in
+# sectors, at 1FCh the 16-bit sum of the words of those sectors (both little-endian).
+sum=$(dd if="$tmp" bs=512 skip=1 count="$loader_sectors" status=none |
+  od -An -v -tu2 -w2 | awk '{ s = (s + $1) % 65536 } END { print s }')
+le16() { printf "\\$(printf %03o $(($1 & 255)))\\$(printf %03o $(($1 >> 8)))"; }
+{ le16 "$loader_sectors"; le16 "$sum"; } | dd of="$tmp" bs=1 seek=506 conv=notrunc status=none
 
 export MTOOLS_SKIP_CHECK=1
 mcopy -i "$tmp" -m "$pixmora" ::PIXMORA.COM

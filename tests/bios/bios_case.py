@@ -155,39 +155,6 @@ def read_ppm(path):
     return width, height, pixels
 
 
-class Monitor:
-    """QEMU's human monitor on a Unix socket: one command at a time, each answered by the prompt."""
-
-    def __init__(self, path, deadline):
-        while True:
-            try:
-                self.sock = socket.socket(socket.AF_UNIX)
-                self.sock.connect(path)
-                break
-            except OSError:
-                self.sock.close()
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.05)
-        self.sock.settimeout(30)
-        self._until_prompt()
-
-    def _until_prompt(self):
-        seen = b""
-        while not seen.endswith(b"(qemu) "):
-            chunk = self.sock.recv(4096)
-            if not chunk:
-                raise ConnectionError("QEMU closed its monitor")
-            seen += chunk
-
-    def command(self, line):
-        self.sock.sendall(line.encode() + b"\n")
-        self._until_prompt()
-
-    def close(self):
-        self.sock.close()
-
-
 def qemu_command(machine, disk, work, case):
     monitor = os.path.join(work, "monitor.sock") if case.steps else None
     icount = TYPED_ICOUNT if case.steps else qemu_machine.ICOUNT
@@ -270,7 +237,7 @@ def run_machine(case, disk, work, expected):
         problem = None
         try:
             if case.steps:
-                monitor = Monitor(os.path.join(work, "monitor.sock"), deadline)
+                monitor = qemu_machine.Monitor(os.path.join(work, "monitor.sock"), deadline)
                 try:
                     problem = type_steps(case, monitor, work, expected, deadline)
                 finally:

@@ -36,7 +36,12 @@ uint16_t transfer(bool write, uint32_t sector, uint8_t count, uint16_t seg) {
     if (write) {
         ++d.writes;
         if (d.writeProtected) return disk::kErrorWriteProtected;
-        std::memcpy(sectors, memory, count * 512u);
+        for (uint32_t k = 0; k < count; ++k) {
+            if (d.sectorWritesLeft == 0) return disk::kErrorWriteFault;
+            if (d.sectorWritesLeft > 0) --d.sectorWritesLeft;
+            std::memcpy(sectors + k * 512u, memory + k * 512u, 512u);
+            d.writtenSectors.insert(sector + k);
+        }
     } else {
         ++d.reads;
         std::memcpy(memory, sectors, count * 512u);

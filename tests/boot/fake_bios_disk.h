@@ -11,6 +11,10 @@ struct Disk {
     std::vector<uint8_t> image;
     bool writeProtected = false;
     std::set<uint32_t> badSectors;  // fail every read or write that touches them
+    // Sectors written before the disk stops taking writes (a pulled stick, a power cut): the
+    // call that reaches the limit writes the sectors before it and fails. Negative: no limit.
+    long sectorWritesLeft = -1;
+    std::set<uint32_t> writtenSectors;
     unsigned reads = 0, writes = 0;  // INT 13h calls
 };
 

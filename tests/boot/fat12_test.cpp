@@ -319,6 +319,8 @@ const ImageCase kCases[] = {
          // OLD.TXT's third sector (cluster 4), and the first free one after it.
          uint32_t data = f.geometry.dataStart;
          f.disk.badSectors = {data + 2, data + 6};
+         // Mounted again, so that no sector of OLD.TXT is in the cache from the first mount's walk.
+         ASSERT_NO_FATAL_FAILURE(f.mount());
          Data back;
          EXPECT_EQ(readFile("OLD.TXT", back), disk::kErrorReadFault);
          uint32_t written;

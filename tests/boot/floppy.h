@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,8 +35,12 @@ inline Data pattern(size_t n, unsigned seed) {
 }
 
 inline Data fileBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    if (!in) return {};
+    Data d(size_t(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(d.data()), std::streamsize(d.size()));
+    return d;
 }
 
 inline void putFile(const fs::path& p, const Data& d) {
@@ -75,6 +78,11 @@ public:
         disk.image = fileBytes(image);
         ASSERT_EQ(disk.image.size(), 1474560u);
         before = disk.image;
+        remount();
+    }
+
+    // Mounts what disk.image holds now, with an empty cache.
+    void remount() {
         fake_disk::attach(disk);
         fat::Geometry g;
         ASSERT_EQ(fat::readBpb(disk.image.data(), g), 0);

@@ -2,6 +2,7 @@
 files coming out. Every QEMU run of the tests is built here."""
 import os
 import shutil
+import socket
 import subprocess
 import time
 from dataclasses import dataclass
@@ -114,3 +115,36 @@ def run(image, work, vga="std", readonly=False, timeout=300, disk="floppy"):
         print(errors.decode(errors="replace").strip())
     debug = open(debug_log, "rb").read().decode("cp437") if os.path.exists(debug_log) else ""
     return Run(status, debug, time.monotonic() - start)
+
+
+class Monitor:
+    """QEMU's human monitor on a Unix socket: one command at a time, each answered by the prompt."""
+
+    def __init__(self, path, deadline):
+        while True:
+            try:
+                self.sock = socket.socket(socket.AF_UNIX)
+                self.sock.connect(path)
+                break
+            except OSError:
+                self.sock.close()
+                if time.monotonic() > deadline:
+                    raise
+                time.sleep(0.05)
+        self.sock.settimeout(30)
+        self._until_prompt()
+
+    def _until_prompt(self):
+        seen = b""
+        while not seen.endswith(b"(qemu) "):
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise ConnectionError("QEMU closed its monitor")
+            seen += chunk
+
+    def command(self, line):
+        self.sock.sendall(line.encode() + b"\n")
+        self._until_prompt()
+
+    def close(self):
+        self.sock.close()

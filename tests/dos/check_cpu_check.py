@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The start-up's CPU check must run on an 8086: no 286/386 opcodes or prefixes in it.
-usage: check_cpu_check.py FILE.S SOURCE_DIR [SECTION]  (default .startup.cpu_check)"""
+usage: check_cpu_check.py FILE.S SOURCE_DIR [SECTION [END_SYMBOL]]  (default .startup.cpu_check)
+With END_SYMBOL the code ends there (data follows it) and need not hold the FLAGS test."""
 import subprocess
 import sys
 import tempfile
@@ -16,17 +17,22 @@ FORBIDDEN_FIRST_BYTES = {0x0F, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0
 def main():
     startup, source_dir = sys.argv[1], sys.argv[2]
     section = sys.argv[3] if len(sys.argv) > 3 else SECTION
+    end_symbol = sys.argv[4] if len(sys.argv) > 4 else None
     with tempfile.TemporaryDirectory() as tmp:
         obj = f"{tmp}/startup.o"
         subprocess.run(["g++", "-m16", f"-I{source_dir}", "-c", startup, "-o", obj], check=True)
-        listing = subprocess.run(["objdump", "-d", "-m", "i8086", "-j", section, obj],
+        stop = []
+        if end_symbol:
+            symbols = subprocess.run(["nm", obj], check=True, capture_output=True, text=True).stdout.split()
+            stop = [f"--stop-address=0x{symbols[symbols.index(end_symbol) - 2]}"]
+        listing = subprocess.run(["objdump", "-d", "-m", "i8086", "-j", section, *stop, obj],
                                  check=True, capture_output=True, text=True).stdout
     instructions = []
     for line in listing.splitlines():
         parts = line.split("\t")
         if len(parts) >= 3 and parts[0].strip().endswith(":"):
             instructions.append((bytes.fromhex(parts[1].strip()), parts[2].strip()))
-    if not any(text.startswith("pushf") for _, text in instructions):
+    if not end_symbol and not any(text.startswith("pushf") for _, text in instructions):
         print(f"{section} holds no FLAGS test:\n{listing}")
         return 1
     bad = [f"{code.hex(' ')}\t{text}" for code, text in instructions if code[0] in FORBIDDEN_FIRST_BYTES]

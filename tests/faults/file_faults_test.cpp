@@ -28,6 +28,15 @@ std::function<void()> DiskFullAfter(long bytes) {
     return [bytes] { vpc::setDiskFullAfter(bytes); };
 }
 
+std::function<void()> CloseFails(const char* name) {
+    return [name] { vpc::setCloseFails(name); };
+}
+
+void ReadOnly(const fs::path& path) {
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
 constexpr long kHeader = 54, kPalette = 1024, kRow = 640;
 
 // The directory's entries in name order.
@@ -44,6 +53,20 @@ void OldPhoto(const std::string& dir) { Put(fs::path(dir) / "schirm.bmp", "the o
 void OldPhotoKept(const std::string& dir) {
     EXPECT_EQ(Content(fs::path(dir) / "schirm.bmp"), "the old photo");
     EXPECT_EQ(Names(dir), "fonts schirm.bmp");
+}
+void NewPhotoAs(const std::string& dir, const char* name) {
+    EXPECT_EQ(fs::file_size(fs::path(dir) / name), kPhotoBytes);
+}
+
+// Files of the user's with the temporary names: the photo takes the next free one.
+void UsersTemporaryFiles(const std::string& dir, int count) {
+    Put(fs::path(dir) / "SCHIRM.$$$", "the user's own");
+    ReadOnly(fs::path(dir) / "SCHIRM.$$$");
+    for (int i = 0; i + 1 < count; ++i) Put(fs::path(dir) / ("schirm.$$" + std::to_string(i)), "mine too");
+}
+void UsersTemporaryFilesKept(const std::string& dir, int count) {
+    EXPECT_EQ(Content(fs::path(dir) / "SCHIRM.$$$"), "the user's own");
+    for (int i = 0; i + 1 < count; ++i) EXPECT_EQ(Content(fs::path(dir) / ("schirm.$$" + std::to_string(i))), "mine too");
 }
 
 // What a run must leave: every wait up to the fault, one report line, text mode.
@@ -99,7 +122,7 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
          [](const std::string& d) { Put(fs::path(d) / "schirm.bmp", std::string(400000, 'x')); },
          DiskFullAfter(long(kPhotoBytes)), 0, "", 4, [](const std::string& d) {
              EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), kPhotoBytes);
-             EXPECT_EQ(Names(d), "SCHIRM.BMP fonts");
+             EXPECT_EQ(Names(d), "fonts schirm.bmp") << "the old name as it was written";
          }},
         {"schirm.bmp is a directory",
          [](const std::string& d) { fs::create_directory(fs::path(d) / "schirm.bmp"); },
@@ -116,6 +139,70 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
          },
          {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
          OldPhotoKept},
+        // The disk fails as the photo's last data is written at its close.
+        {"the photo's close fails", OldPhoto, CloseFails("SCHIRM.$$$"), 3, "Pfad-/Datei-Zugriffsfehler: schirm.bmp\r\n",
+         2, OldPhotoKept},
+        {"the photo's close fails, no old photo", {}, CloseFails("SCHIRM.$$$"), 3,
+         "Pfad-/Datei-Zugriffsfehler: schirm.bmp\r\n", 2, [](const std::string& d) { EXPECT_EQ(Names(d), "fonts"); }},
+        {"a read-only SCHIRM.$$$ of the user's stays as it was",
+         [](const std::string& d) {
+             OldPhoto(d);
+             UsersTemporaryFiles(d, 1);
+         },
+         {}, 0, "", 4,
+         [](const std::string& d) {
+             UsersTemporaryFilesKept(d, 1);
+             NewPhotoAs(d, "schirm.bmp");
+             EXPECT_EQ(Names(d), "SCHIRM.$$$ fonts schirm.bmp");
+         }},
+        {"the close fails under the next free name",
+         [](const std::string& d) {
+             OldPhoto(d);
+             UsersTemporaryFiles(d, 1);
+         },
+         CloseFails("SCHIRM.$$0"), 3, "Pfad-/Datei-Zugriffsfehler: schirm.bmp\r\n", 2,
+         [](const std::string& d) {
+             UsersTemporaryFilesKept(d, 1);
+             EXPECT_EQ(Content(fs::path(d) / "schirm.bmp"), "the old photo");
+             EXPECT_EQ(Names(d), "SCHIRM.$$$ fonts schirm.bmp");
+         }},
+        {"every temporary name taken: the old photo stays",
+         [](const std::string& d) {
+             OldPhoto(d);
+             UsersTemporaryFiles(d, 11);
+         },
+         {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
+         [](const std::string& d) {
+             UsersTemporaryFilesKept(d, 11);
+             EXPECT_EQ(Content(fs::path(d) / "schirm.bmp"), "the old photo");
+         }},
+        // A directory that takes no new file: the old photo is rewritten in place.
+        {"read-only directory, writable longer schirm.bmp: rewritten in place",
+         [](const std::string& d) {
+             Put(fs::path(d) / "schirm.bmp", std::string(400000, 'x'));
+             ReadOnly(d);
+         },
+         {}, 0, "", 4,
+         [](const std::string& d) {
+             NewPhotoAs(d, "schirm.bmp");
+             EXPECT_EQ(Names(d), "fonts schirm.bmp");
+         }},
+        {"read-only directory, disk full in place",
+         [](const std::string& d) {
+             OldPhoto(d);
+             ReadOnly(d);
+         },
+         DiskFullAfter(kHeader + kPalette), 3, "Datentraeger voll: schirm.bmp\r\n", 2,
+         [](const std::string& d) { EXPECT_EQ(Names(d), "fonts schirm.bmp"); }},
+        {"read-only directory, the close in place fails",
+         [](const std::string& d) {
+             OldPhoto(d);
+             ReadOnly(d);
+         },
+         CloseFails("schirm.bmp"), 3, "Pfad-/Datei-Zugriffsfehler: schirm.bmp\r\n", 2,
+         [](const std::string& d) { EXPECT_EQ(Names(d), "fonts schirm.bmp"); }},
+        // A font is only read: a close that fails cannot change it.
+        {"a font's close fails", {}, CloseFails("HylasMK.fnt"), 0, "", 4, {}},
     };
     for (const FileFault& c : cases) {
         faults::Outcome run = faults::RunUnderFault(vpc::defaultCard(), faults::kPhotoKeys, c.prepare, c.inject);

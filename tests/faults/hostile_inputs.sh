@@ -20,8 +20,9 @@ fresh() {
 
 no_temporary() { ! ls "$d" | grep -q '\$\$\$'; }
 
-# case NAME STATUS MESSAGE LEFT [ARG...]: runs the photo keys in $d; LEFT is a
-# shell condition on what the directory holds afterwards.
+# case NAME STATUS MESSAGE LEFT [ARG...]: runs the photo keys in $d; an empty
+# MESSAGE means no output at all; LEFT is a shell condition on what the
+# directory holds afterwards.
 case_() {
   name=$1 want=$2 message=$3 left=$4
   shift 4
@@ -36,7 +37,11 @@ case_() {
   if [ "$got" -ne "$want" ]; then
     echo "FAIL: $name: status $got, want $want"; cat "$d.out" "$d.err"; failed=1
   fi
-  if ! cat "$d.out" "$d.err" | grep -q -F -- "$message"; then
+  if [ -z "$message" ]; then
+    if [ -s "$d.out" ] || [ -s "$d.err" ]; then
+      echo "FAIL: $name: a message where none belongs:"; cat "$d.out" "$d.err"; failed=1
+    fi
+  elif ! cat "$d.out" "$d.err" | grep -q -F -- "$message"; then
     echo "FAIL: $name: no \"$message\" in:"; cat "$d.out" "$d.err"; failed=1
   fi
   if [ -n "$left" ] && ! eval "$left"; then
@@ -63,6 +68,16 @@ case_ "file-size limit of 100 KB" 3 "Datentraeger voll: schirm.bmp" '[ ! -e "$d/
 fresh; limit=200; echo "old photo" > "$d/SCHIRM.BMP"
 case_ "file-size limit, an old photo" 3 "Datentraeger voll: schirm.bmp" \
   '[ "$(cat "$d/SCHIRM.BMP")" = "old photo" ] && no_temporary'
+fresh; echo "mine" > "$d/SCHIRM.\$\$\$"; chmod a-w "$d/SCHIRM.\$\$\$"
+case_ "a read-only SCHIRM.\$\$\$ of the user's" 0 "" \
+  '[ "$(cat "$d/SCHIRM.\$\$\$")" = "mine" ] && [ "$(stat -c %s "$d/SCHIRM.BMP")" = 308278 ] && [ "$(ls "$d" | wc -l)" = 3 ]'
+fresh; echo "old photo" > "$d/schirm.bmp"
+case_ "a lower-case schirm.bmp keeps its name" 0 "" \
+  '[ "$(stat -c %s "$d/schirm.bmp")" = 308278 ] && [ "$(ls "$d" | wc -l)" = 2 ]'
+fresh; head -c 400000 /dev/zero > "$d/schirm.bmp"; chmod a-w "$d"
+case_ "a read-only directory, a writable schirm.bmp: rewritten in place" 0 "" \
+  '[ "$(stat -c %s "$d/schirm.bmp")" = 308278 ] && [ "$(ls "$d" | wc -l)" = 2 ]'
+chmod u+w "$d"
 fresh; echo "a file" > "$d/file"
 case_ "--shots below a file" 73 "cannot write screenshot" '[ "$(cat "$d/file")" = "a file" ]' --shots "$d/file/shots"
 fresh; case_ "a pause longer than a day" 64 "runs longer than a day at token 2" '' --keys 'G,86401s'

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "host/card_report_text.h"
@@ -154,20 +155,100 @@ TEST(VbeDumpRun, UsageAndUnknownOptions) {
     }
 }
 
-TEST(VbeDumpRun, FileErrorEndsWithTheGermanLine) {
+// The directory's entries in name order, and each file's bytes.
+std::map<std::string, std::string> Entries(const std::string& dir) {
+    std::map<std::string, std::string> all;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        all[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return all;
+}
+
+const char* const kFiles[] = {"VBEDUMP.BIN", "EDID.BIN", "VBETEST.TXT", "VBEINFO.TXT"};
+
+// A failing disk at any of the four files ends the run with the German line
+// naming it, and every file stays as it was before the run: the old ones
+// whole, no new one, no temporary file. The four are written in this order:
+// the capture's entries, EDID.BIN, VBETEST.TXT, the capture's trailing
+// block, VBEINFO.TXT.
+TEST(VbeDumpRun, AFailingDiskKeepsEveryOldFileWhole) {
     vpc::Card card = vpc::loadCard("default");
+    DumpResult clean = DumpOn(card, {}, " /test /edid");
+    ASSERT_EQ(clean.status, 0);
+    std::string bin = clean.file("VBEDUMP.BIN");
+    long entries = long(bin.find("VBETAIL")) - 2, edid = 128, test = long(clean.file("VBETEST.TXT").size());
+    long trailer = long(bin.size()) - entries;
+    ASSERT_GT(entries, 512);
+    struct Case {
+        const char* what;
+        std::function<void()> inject;
+        const char* text;
+    };
+    auto full = [](long room) { return [room] { vpc::setDiskFullAfter(room); }; };
+    auto closeFails = [](const char* name, int nth) { return [=] { vpc::setCloseFails(name, nth); }; };
+    const Case cases[] = {
+        {"full in the capture's entries", full(1000), "Datentraeger voll: VBEDUMP.BIN\r\n"},
+        {"full in EDID.BIN", full(entries + 10), "Datentraeger voll: EDID.BIN\r\n"},
+        {"full in VBETEST.TXT", full(entries + edid + 10), "Datentraeger voll: VBETEST.TXT\r\n"},
+        {"full in the trailing block", full(entries + edid + test + 10), "Datentraeger voll: VBEDUMP.BIN\r\n"},
+        {"full in VBEINFO.TXT", full(entries + edid + test + trailer + 10), "Datentraeger voll: VBEINFO.TXT\r\n"},
+        {"the capture's first close fails", closeFails("VBEDUMP.$$$", 1), "Pfad-/Datei-Zugriffsfehler: VBEDUMP.BIN\r\n"},
+        {"the close after the trailing block fails", closeFails("VBEDUMP.$$$", 2),
+         "Pfad-/Datei-Zugriffsfehler: VBEDUMP.BIN\r\n"},
+        {"EDID.BIN's close fails", closeFails("EDID.$$$", 1), "Pfad-/Datei-Zugriffsfehler: EDID.BIN\r\n"},
+        {"VBETEST.TXT's close fails", closeFails("VBETEST.$$$", 1), "Pfad-/Datei-Zugriffsfehler: VBETEST.TXT\r\n"},
+        {"VBEINFO.TXT's close fails", closeFails("VBEINFO.$$$", 1), "Pfad-/Datei-Zugriffsfehler: VBEINFO.TXT\r\n"},
+    };
+    for (bool oldFiles : {true, false}) {
+        for (const Case& c : cases) {
+            DumpResult run{0, testing_support::ScratchDir(), ""};
+            if (oldFiles)
+                for (const char* name : kFiles) std::ofstream(fs::path(run.dir) / name) << "the old " << name;
+            std::map<std::string, std::string> before = Entries(run.dir);
+            vpc::Options options;
+            options.dosDir = run.dir;
+            options.commandTail = " /test /edid";
+            testing_support::FreshMachine(card, options);
+            c.inject();
+            EXPECT_EQ(ExitStatusOf([] { RunVbeDump(); }), 3) << c.what;
+            EXPECT_EQ(vpc::textOutput(), c.text) << c.what;
+            EXPECT_EQ(vpc::currentMode(), 0x03) << c.what;
+            EXPECT_TRUE(Entries(run.dir) == before) << c.what << (oldFiles ? ", old files" : ", no old files");
+        }
+    }
+}
+
+// The temporary names are taken only where no file has them; where the
+// directory takes no new file, old files that can be written are rewritten.
+TEST(VbeDumpRun, TemporaryNamesAndReadOnlyDirectories) {
+    vpc::Card card = vpc::loadCard("default");
+    std::string expected = DumpOn(card).file("VBEDUMP.BIN");
     DumpResult run{0, testing_support::ScratchDir(), ""};
     vpc::Options options;
     options.dosDir = run.dir;
+    std::ofstream(fs::path(run.dir) / "VBEDUMP.$$$") << "the user's own";
+    testing_support::FreshMachine(card, options);
+    EXPECT_EQ(ExitStatusOf([] { RunVbeDump(); }), 0);
+    EXPECT_EQ(run.file("VBEDUMP.$$$"), "the user's own");
+    EXPECT_TRUE(run.file("VBEDUMP.BIN") == expected);
+    EXPECT_EQ(Entries(run.dir).size(), 3u) << "VBEDUMP.$$$, VBEDUMP.BIN, VBEINFO.TXT";
+
+    fs::remove_all(run.dir);
+    fs::create_directory(run.dir);
     testing_support::FreshMachine(card, options);
     vpc::setReadOnlyDirectory(true);
     EXPECT_EQ(ExitStatusOf([] { RunVbeDump(); }), 3);
     EXPECT_EQ(vpc::textOutput(), "Zugriff nicht gestattet: VBEDUMP.BIN\r\n");
-    vpc::setReadOnlyDirectory(false);
+
+    for (const char* name : {"vbedump.bin", "vbeinfo.txt"}) std::ofstream(fs::path(run.dir) / name) << std::string(90000, 'x');
+    fs::permissions(run.dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     testing_support::FreshMachine(card, options);
-    vpc::setDiskFullAfter(1000);
-    EXPECT_EQ(ExitStatusOf([] { RunVbeDump(); }), 3);
-    EXPECT_EQ(vpc::textOutput(), "Datentraeger voll: VBEDUMP.BIN\r\n");
+    EXPECT_EQ(ExitStatusOf([] { RunVbeDump(); }), 0) << vpc::textOutput();
+    fs::permissions(run.dir, fs::perms::owner_all, fs::perm_options::add);
+    EXPECT_TRUE(run.file("vbedump.bin") == expected) << "rewritten in place and cut to its length";
+    EXPECT_EQ(Entries(run.dir).size(), 2u);
 }
 
 // A card as QEMU's and Bochs' BIOSes are: VGA modes in the list that function

@@ -9,6 +9,7 @@
 #include "platform/little_endian.h"
 #include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
+#include "platform/capture/capture_trailer.h"
 
 namespace fs = std::filesystem;
 
@@ -42,6 +43,24 @@ std::string Capture(const vpc::Card& card, std::vector<uint16_t> numbers = {}) {
 }
 
 vpc::Card TwoModes() { return vpc::cardFromModes({{0x100, 640, 400, 8}, {0x101, 640, 480, 8}}); }
+
+// A trailing block with these flags and one verdict (a pass) for each mode number.
+std::string Trailer(uint8_t flags, std::vector<uint16_t> verdictModes, uint8_t edidState = EDID_NOT_ASKED) {
+    CaptureTrailer t{};
+    t.flags = flags;
+    t.edidState = edidState;
+    t.count = static_cast<uint16_t>(verdictModes.size());
+    uint8_t block[kTrailerHeadSize];
+    PutTrailerHead(t, block);
+    std::string bytes(reinterpret_cast<const char*>(block), kTrailerHeadSize);
+    for (uint16_t mode : verdictModes) {
+        ModeVerdict v{};
+        v.mode = mode;
+        PutVerdict(v, block);
+        bytes.append(reinterpret_cast<const char*>(block), kVerdictSize);
+    }
+    return bytes;
+}
 
 TEST_F(CardFiles, BuiltInNames) {
     EXPECT_EQ(vpc::loadCard("default").modes.size(), vpc::defaultCard().modes.size());
@@ -187,6 +206,47 @@ TEST_F(CardFiles, BrokenProfilesNameTheFileAndTheProblem) {
             ADD_FAILURE() << c.name << " was accepted";
         } catch (const vpc::CardError& e) {
             EXPECT_NE(e.message.find(path), std::string::npos) << e.message;
+            EXPECT_NE(e.message.find(c.problem), std::string::npos) << e.message;
+        }
+    }
+}
+
+// A trailing block that does not belong to the capture before it: its
+// verdicts and warnings would be reported as this card's.
+TEST_F(CardFiles, TrailingBlockMustMatchItsCapture) {
+    std::string two = Capture(TwoModes());
+    std::string none = two.substr(0, 512);
+    const uint8_t tested = kTrailerTested;
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* problem;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"tested.vbe", two + Trailer(tested, {0x100, 0x101}), ""},
+        {"edid.vbe", two + Trailer(kTrailerEdidAsked, {}, EDID_NO_DDC), ""},
+        {"escaped.vbe", two + Trailer(tested | kTrailerEscaped, {0x100, 0x101}), ""},
+        {"other-card.vbe", two + Trailer(tested, {0x100, 0x103}),
+         "has verdict 2 for mode 103h, but the capture's mode 2 is 101h"},
+        {"order.vbe", two + Trailer(tested, {0x101, 0x100}), "has verdict 1 for mode 101h"},
+        {"fewer.vbe", two + Trailer(tested, {0x100}), "has 1 verdicts for the capture's 2 modes"},
+        {"more.vbe", two + Trailer(tested, {0x100, 0x101, 0x102}), "has 3 verdicts for the capture's 2 modes"},
+        {"no-modes.vbe", none + Trailer(tested, {0x100}), "has 1 verdicts for the capture's 0 modes"},
+        {"untested.vbe", two + Trailer(0, {0x100, 0x101}), "has mode test verdicts or flags but no mode test"},
+        {"escaped-untested.vbe", two + Trailer(kTrailerEscaped, {}), "but no mode test"},
+        {"cut.vbe", two + Trailer(tested | kTrailerVerdictsCut, {0x100, 0x101}), "says its verdicts are cut"},
+        {"flags.vbe", two + Trailer(tested | 0x80, {0x100, 0x101}), "has flags 82h that VBEDUMP does not write"},
+        {"edid-unasked.vbe", two + Trailer(0, {}, EDID_READ_FAILED), "an EDID state that its flags do not ask for"},
+        {"edid-missing.vbe", two + Trailer(kTrailerEdidAsked, {}), "an EDID state that its flags do not ask for"},
+    };
+    for (const Case& c : cases) {
+        std::string path = Write(c.name, c.content);
+        try {
+            vpc::loadCard(path);
+            EXPECT_STREQ(c.problem, "") << c.name << " was accepted";
+        } catch (const vpc::CardError& e) {
+            EXPECT_NE(e.message.find(path), std::string::npos) << e.message;
+            EXPECT_NE(std::string(c.problem), "") << e.message;
             EXPECT_NE(e.message.find(c.problem), std::string::npos) << e.message;
         }
     }

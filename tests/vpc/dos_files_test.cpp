@@ -102,7 +102,9 @@ TEST_F(DosFiles, ErrorCodes) {
     EXPECT_EQ(fs::status(dir / "pipe").type(), fs::file_type::fifo);
 }
 
-// As DOS function 56h: the new name must not exist, the old one must.
+// As DOS function 56h: the new name must not exist, the old one must. A name
+// removed or renamed away comes back with its old spelling, so a file
+// replaced through a temporary one keeps its name; a name never seen is upper case.
 TEST_F(DosFiles, RenameAndDelete) {
     Put("a.$$$", "new");
     Put("b.bmp", "old");
@@ -115,12 +117,44 @@ TEST_F(DosFiles, RenameAndDelete) {
     vpc::setReadOnlyDirectory(false);
     EXPECT_EQ(pc::fileDelete("B.BMP"), 0);
     EXPECT_EQ(pc::fileDelete("B.BMP"), 2);
-    EXPECT_EQ(pc::fileRename("a.$$$", "b.bmp"), 0);
-    std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"B.BMP", "fonts"}));
-    EXPECT_EQ(Content("B.BMP"), "new");
+    EXPECT_EQ(pc::fileRename("A.$$$", "B.BMP"), 0);
+    auto names = [this] {
+        std::vector<std::string> all;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir)) all.push_back(e.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"b.bmp", "fonts"}));
+    EXPECT_EQ(Content("b.bmp"), "new");
+    EXPECT_EQ(pc::fileRename("B.BMP", "c.bmp"), 0);
+    uint16_t handle = 0;
+    ASSERT_EQ(pc::fileCreate("B.Bmp", handle), 0);
+    EXPECT_EQ(pc::fileClose(handle), 0);
+    ASSERT_EQ(pc::fileCreate("a.$$$", handle), 0);
+    EXPECT_EQ(pc::fileClose(handle), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"C.BMP", "a.$$$", "b.bmp", "fonts"}));
+}
+
+// A close reports the DOS error: 6 for a handle that is not open, and the
+// injected write fault at the chosen close for writing of that file.
+TEST_F(DosFiles, CloseReportsItsError) {
+    vpc::setCloseFails("photo.$$$", 2);
+    auto writeAndClose = [](const char* text) {
+        uint16_t handle = 0, error = 0;
+        EXPECT_EQ(pc::fileOpen("PHOTO.$$$", pc::kOpenReadWrite, handle), 0);
+        EXPECT_EQ(pc::fileWrite(handle, text, 3, error), 3);
+        return pc::fileClose(handle);
+    };
+    Put("photo.$$$", "");
+    EXPECT_EQ(writeAndClose("abc"), 0);
+    uint16_t handle = 0;
+    ASSERT_EQ(pc::fileOpen("photo.$$$", pc::kOpenRead, handle), 0);
+    EXPECT_EQ(pc::fileClose(handle), 0) << "a close for reading is not counted";
+    EXPECT_EQ(pc::fileClose(handle), 6);
+    EXPECT_EQ(pc::fileClose(999), 6);
+    EXPECT_EQ(writeAndClose("def"), 29);
+    EXPECT_EQ(Content("photo.$$$"), "def") << "the file stays as far as it was written";
+    EXPECT_EQ(writeAndClose("ghi"), 0) << "only that one close fails";
 }
 
 // Lookups keep the listings they read; every change made outside the
