@@ -7,10 +7,12 @@ namespace pc {
 // ---- per platform -------------------------------------------------------
 
 // A real-mode register set for a software interrupt or a far call; the
-// callee updates it. cxHigh is the upper half of ECX, in and out (4F07h
-// BL=02h/82h take a 32-bit display start address there).
+// callee updates it. flags is out only, the flags it returned (carry in
+// bit 0). cxHigh is the upper half of ECX, in and out (4F07h BL=02h/82h
+// take a 32-bit display start address there).
 struct Regs {
     uint16_t ax, bx, cx, dx, si, di, bp, es;
+    uint16_t flags;
     uint16_t cxHigh;
 };
 

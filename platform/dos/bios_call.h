@@ -2,12 +2,13 @@
 #pragma once
 #include <stdint.h>
 
-struct IntRegs {
-    uint16_t ax, bx, cx, dx, si, di, bp, es;
-    uint16_t flags;   // out only
-    uint16_t cxHigh;  // the upper half of ECX
-};
+#include "platform/pc.h"
+
+// The seam's register set is the one the assembly loads and stores.
+using IntRegs = pc::Regs;
 static_assert(sizeof(IntRegs) == 20, "register_moves.h knows this layout");
+static_assert(__builtin_offsetof(IntRegs, flags) == 16 && __builtin_offsetof(IntRegs, cxHigh) == 18,
+              "register_moves.h knows this layout");
 
 constexpr uint16_t FLAG_CARRY = 0x0001;
 constexpr uint16_t FLAG_ZERO = 0x0040;

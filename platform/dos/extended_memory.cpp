@@ -10,15 +10,10 @@ namespace {
 // take them); the BIOS fills in the rest.
 uint8_t descriptors[48];
 
-void describe(int index, uint32_t base) {
-    uint8_t* d = descriptors + 8 * index;
-    d[0] = 0xFF;
-    d[1] = 0xFF;
-    d[2] = static_cast<uint8_t>(base);
-    d[3] = static_cast<uint8_t>(base >> 8);
-    d[4] = static_cast<uint8_t>(base >> 16);
+void describe(uint8_t* d, uint32_t base) {
+    d[0] = d[1] = 0xFF;
+    __builtin_memcpy(d + 2, &base, 3);
     d[5] = 0x93;
-    d[6] = 0;
     d[7] = static_cast<uint8_t>(base >> 24);
 }
 
@@ -27,8 +22,8 @@ uint32_t linear(const void* p) { return (uint32_t{OwnSegment()} << 4) + OffsetOf
 uint8_t blockMove(uint32_t from, uint32_t to, uint16_t len) {
     if (len == 0 || len % 2) return 0x01;
     __builtin_memset(descriptors, 0, sizeof descriptors);
-    describe(2, from);
-    describe(3, to);
+    describe(descriptors + 16, from);
+    describe(descriptors + 24, to);
     IntRegs r = {};
     r.ax = 0x8700;
     r.cx = len / 2;
@@ -50,10 +45,6 @@ uint8_t extendedWrite(uint32_t physical, const void* src, uint16_t len) {
     return blockMove(linear(src), physical, len);
 }
 
-void farCall(uint16_t seg, uint16_t off, Regs& r) {
-    IntRegs x = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.es, 0, r.cxHigh};
-    FarCall(uint32_t{seg} << 16 | off, x);
-    r = {x.ax, x.bx, x.cx, x.dx, x.si, x.di, x.bp, x.es, x.cxHigh};
-}
+void farCall(uint16_t seg, uint16_t off, Regs& r) { FarCall(uint32_t{seg} << 16 | off, r); }
 
 }  // namespace pc
