@@ -40,12 +40,8 @@ uint16_t WriteAll(uint16_t handle, const uint8_t* data, uint16_t len) {
     return written == len ? 0 : DOS_ERROR_DISK_FULL;
 }
 
-// Converts count pixels read from the screen into the stored bytes of the depth.
+// Converts count pixels of a direct colour depth read from the screen into the stored bytes.
 uint16_t ConvertPixels(int16_t depth, const uint8_t* in, uint16_t count, uint8_t* out) {
-    if (depth == 0) {
-        for (uint16_t i = 0; i < count; ++i) out[i] = in[i];
-        return count;
-    }
     for (uint16_t i = 0; i < count; ++i) {
         uint8_t* o = out + 3 * i;
         if (depth == 1 || depth == 2) {
@@ -88,9 +84,10 @@ uint16_t WriteRows(uint16_t handle, int16_t depth, uint16_t width, uint16_t heig
         uint32_t stored = 0;
         for (uint32_t x = 0; x < width; x += CHUNK_PIXELS) {
             uint16_t count = static_cast<uint16_t>(width - x < CHUNK_PIXELS ? width - x : CHUNK_PIXELS);
+            // 8-bit pixels are stored as they are: read straight into the file's bytes.
             ReadPixelRow(static_cast<int16_t>(y), static_cast<int16_t>(x),
-                         static_cast<int16_t>(x + count - 1), pixelsIn);
-            uint16_t len = ConvertPixels(depth, pixelsIn, count, bytesOut);
+                         static_cast<int16_t>(x + count - 1), depth == 0 ? bytesOut : pixelsIn);
+            uint16_t len = depth == 0 ? count : ConvertPixels(depth, pixelsIn, count, bytesOut);
             stored += len;
             if (x + count == width)  // the row's padding up to rowLen is zero
                 while (stored < rowLen) bytesOut[len++] = 0, ++stored;

@@ -130,11 +130,17 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour, in
     if (to < last) last = to;
     if (first > last) return;
 
+    int32_t near = majorStart + majorStep * first, far = majorStart + majorStep * last;
+    // A solid level line is one span.
+    if (xDrives && dy == 0 && bits == 0xFFFF) {
+        StoreSpan(static_cast<int16_t>(near < far ? near : far), static_cast<int16_t>(near < far ? far : near),
+                  static_cast<int16_t>(minorStart), colour);
+        return;
+    }
     // A solid upright line is one column.
     if (!xDrives && dx == 0 && bits == 0xFFFF) {
-        int32_t from = majorStart + majorStep * first, to = majorStart + majorStep * last;
-        StoreColumn(static_cast<int16_t>(minorStart), static_cast<int16_t>(from < to ? from : to),
-                    static_cast<int16_t>(from < to ? to : from), colour);
+        StoreColumn(static_cast<int16_t>(minorStart), static_cast<int16_t>(near < far ? near : far),
+                    static_cast<int16_t>(near < far ? far : near), colour);
         return;
     }
     uint32_t k = static_cast<uint32_t>(first);
@@ -144,6 +150,18 @@ void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int32_t colour, in
     int32_t minor = minorStart + minorStep * static_cast<int32_t>(c);
     const int32_t straight = 2 * static_cast<int32_t>(line.minor);
     const int32_t diagonal = 2 * (static_cast<int32_t>(line.minor) - static_cast<int32_t>(line.major));
+    uint16_t phase = static_cast<uint16_t>(k & 15);
+    LineWalk walk = {};
+    walk.x = static_cast<int16_t>(xDrives ? major : minor);
+    walk.y = static_cast<int16_t>(xDrives ? minor : major);
+    (xDrives ? walk.majorX : walk.majorY) = static_cast<int16_t>(majorStep);
+    (xDrives ? walk.minorY : walk.minorX) = static_cast<int16_t>(minorStep);
+    walk.steps = static_cast<uint32_t>(last) - k;
+    walk.error = error;
+    walk.straight = straight;
+    walk.diagonal = diagonal;
+    walk.pattern = static_cast<uint16_t>(bits << phase | uint32_t{bits} >> (16 - phase));
+    if (StoreLineWalk(walk, colour)) return;
     LineRun run = {0, 0, 0, false};
     for (;; ++k) {
         if (bits & (0x8000u >> (k & 15))) {

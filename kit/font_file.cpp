@@ -3,6 +3,7 @@
 
 #include "platform/little_endian.h"
 #include "kit/dos_path.h"
+#include "kit/fatal.h"
 #include "platform/pc.h"
 
 uint8_t FontFileState::FontBuffer[FONT_BUFFER_SIZE];
@@ -14,6 +15,12 @@ void LoadFont(Bytes path) {
     uint16_t handle = OpenOrCreate(path);
     uint16_t error = 0;
     pc::fileRead(handle, FontBuffer, FONT_BUFFER_SIZE, error);
+    // How much a read delivers is not looked at (a short file leaves the rest of the
+    // buffer as it was), but a disk that fails to deliver it would draw garbage.
+    if (error) {
+        pc::fileClose(handle);
+        FailFile(error, path);
+    }
     currentFont.cellWidth = ReadLe16(FontBuffer);
     currentFont.cellHeight = ReadLe16(FontBuffer + 2);
     currentFont.localGlyphs = FontBuffer + 4;

@@ -200,6 +200,35 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
     return true;
 }
 
+bool BoxInOneBank(int16_t x, int16_t y, uint16_t width, uint16_t rows, uint16_t& offset) {
+    if (!BytePixels() || width == 0 || rows == 0) return false;
+    uint32_t address = PixelAddress(x, y);
+    uint32_t last = address + uint32_t{rows - 1u} * mode.pitch + width - 1;
+    if ((last >> 16) != (address >> 16)) return false;
+    return InOneBank(address, width, offset);
+}
+
+void StoreCellRows(uint16_t offset, const uint8_t* rows, uint16_t count, uint8_t width, int32_t ink,
+                   int32_t paper) {
+    const uint8_t keep = static_cast<uint8_t>(0xFF00u >> width);
+    const uint16_t pitch = mode.pitch;
+    if (paper < 0) {
+        for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
+            pc::windowPutBits(offset, *rows & keep, static_cast<uint8_t>(ink));
+        return;
+    }
+    if (ink < 0) {
+        for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
+            pc::windowPutBits(offset, static_cast<uint8_t>(~*rows) & keep, static_cast<uint8_t>(paper));
+        return;
+    }
+    // Opaque cells: paper under the whole row, then its ink; each pixel ends as the plain walk leaves it.
+    for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch)) {
+        pc::windowFill(offset, static_cast<uint8_t>(paper), width);
+        pc::windowPutBits(offset, *rows & keep, static_cast<uint8_t>(ink));
+    }
+}
+
 void SetBank(uint16_t bank) {
     uint16_t position = static_cast<uint16_t>(bank << BankShift());
     if (position == cache.position) return;
@@ -247,18 +276,62 @@ void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour) {
     for (int32_t x = x1; x <= x2; ++x) StorePixel(static_cast<int16_t>(x), y, colour);
 }
 
+namespace {
+
+// No address lies in this bank: the first store of a walk checks the window's position.
+constexpr uint32_t kNoBank = 0xFFFF0000u;
+
+// The bank of the byte at address (the address with its low half clear) is
+// set, unless bank says it already is.
+[[gnu::always_inline]] inline void SameBank(uint32_t address, uint32_t& bank) {
+    if (((address ^ bank) >> 16) == 0) return;
+    bank = address & 0xFFFF0000u;
+    if (static_cast<uint16_t>((bank >> 16) << Shift()) != cache.position) SetBank(static_cast<uint16_t>(bank >> 16));
+}
+
+}  // namespace
+
 void StoreColumn(int16_t x, int16_t y1, int16_t y2, int32_t colour) {
     if (!BytePixels()) {
         for (int32_t y = y1; y <= y2; ++y) StorePixel(x, static_cast<int16_t>(y), colour);
         return;
     }
     uint32_t address = PixelAddress(x, y1);
-    uint16_t pitch = mode.pitch;
-    for (int32_t y = y1; y <= y2; ++y, address += pitch) {
-        uint16_t offset;
-        InOneBank(address, 1, offset);
-        pc::windowPut(offset, static_cast<uint8_t>(colour));
+    const uint32_t pitch = mode.pitch;
+    const uint8_t value = static_cast<uint8_t>(colour);
+    uint32_t bank = kNoBank;
+    for (uint16_t rows = static_cast<uint16_t>(y2 - y1 + 1); rows != 0; --rows, address += pitch) {
+        SameBank(address, bank);
+        pc::windowPut(static_cast<uint16_t>(address), value);
     }
+}
+
+bool StoreLineWalk(const LineWalk& walk, int32_t colour) {
+    if (!BytePixels()) return false;
+    const int32_t pitch = mode.pitch;
+    const int32_t major = walk.majorX + walk.majorY * pitch, minor = walk.minorX + walk.minorY * pitch;
+    const int32_t straight = walk.straight, diagonal = walk.diagonal;
+    const uint8_t value = static_cast<uint8_t>(colour);
+    uint32_t address = PixelAddress(walk.x, walk.y);
+    int32_t error = walk.error;
+    uint16_t pattern = walk.pattern;
+    uint32_t bank = kNoBank;
+    for (uint32_t steps = walk.steps;; --steps) {
+        if (pattern & 0x8000u) {
+            SameBank(address, bank);
+            pc::windowPut(static_cast<uint16_t>(address), value);
+        }
+        if (steps == 0) break;
+        pattern = static_cast<uint16_t>(pattern << 1 | pattern >> 15);
+        address += static_cast<uint32_t>(major);
+        if (error < 0) {
+            error += straight;
+        } else {
+            address += static_cast<uint32_t>(minor);
+            error += diagonal;
+        }
+    }
+    return true;
 }
 
 void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour) {

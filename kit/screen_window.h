@@ -71,6 +71,16 @@ void SetBank(uint16_t bank);
 // then uses the Store calls. Rows across a bank edge go pixel by pixel.
 bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uint8_t shift, uint8_t width,
                   int32_t ink, int32_t paper);
+// The fast path for a line of glyph cells: when columns x..x+width-1 of
+// rows y..y+rows-1 are single-byte pixels wholly in one 64 KB bank, sets
+// that bank (no call when it is set already) and gives the window offset of
+// (x, y); false otherwise (nothing is set). The caller has clipped the box.
+bool BoxInOneBank(int16_t x, int16_t y, uint16_t width, uint16_t rows, uint16_t& offset);
+// Rows of at most eight pixels inside the bank BoxInOneBank set, from
+// offset down: pixel k of row r is bit 7 - k of rows[r] (only the top width
+// bits count), ink where set, paper where clear; a negative colour is not stored.
+void StoreCellRows(uint16_t offset, const uint8_t* rows, uint16_t count, uint8_t width, int32_t ink,
+                   int32_t paper);
 // How many rows from row y on (at least 1, at most most) lie wholly in the
 // 64 KB bank of row y's first byte; 1 when row y crosses a bank edge.
 uint16_t RowsInOneBank(int16_t y, uint16_t most);
@@ -84,5 +94,20 @@ void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour);
 void StoreColumn(int16_t x, int16_t y1, int16_t y2, int32_t colour);
 // Stores columns x1..x2 of rows y1..y2 (x1 <= x2, y1 <= y2, clipped by the caller).
 void StoreRows(int16_t x1, int16_t x2, int16_t y1, int16_t y2, int32_t colour);
+// A line's error walk over points that are all inside the screen: from
+// (x, y), steps more steps along the major axis, and one along the minor
+// axis whenever the error is not negative (then it gains diagonal, otherwise
+// straight). A point is stored when the top bit of the pattern, rotated one
+// bit left a point, is set.
+struct LineWalk {
+    int16_t x, y;
+    int16_t majorX, majorY, minorX, minorY;  // each -1, 0 or 1
+    uint32_t steps;
+    int32_t error, straight, diagonal;
+    uint16_t pattern;
+};
+// The walk with its state in registers and the bank checked only at the
+// stores; false for pixels other than single bytes, with nothing stored.
+bool StoreLineWalk(const LineWalk& walk, int32_t colour);
 // Copies count pixels of row y from column x on (all inside the screen).
 void LoadPixels(int16_t y, int16_t x, uint16_t count, uint8_t* dst);

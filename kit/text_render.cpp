@@ -164,6 +164,57 @@ void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t pa
     }
 }
 
+// The rows of glyph code from rowFirst on, count of them: in the font buffer,
+// or copied from BIOS memory into romRows; null past the font buffer.
+const uint8_t* CellRows(uint8_t code, uint16_t rowFirst, uint16_t count, uint8_t (&romRows)[32]) {
+    const CurrentFontState& font = CurrentFont();
+    uint32_t index = uint32_t(code) * font.cellHeight + rowFirst;
+    if (font.localGlyphs != nullptr) return index + count <= GLYPH_BYTES ? font.localGlyphs + index : nullptr;
+    pc::farRead(font.glyphSegment, static_cast<uint16_t>(font.glyphOffset + index), romRows, count);
+    return romRows;
+}
+
+// The fast path of one band of a line of text, rows top..bottom-1 of cells
+// that lie within rows y.. without wrapping: the line is clipped once, the
+// bank decided once for all its whole cells, and each cell's rows go
+// straight into the window. Cells cut by the screen's sides, and cells whose
+// rows lie past the font buffer, go the plain way. False, with nothing
+// drawn, where it does not apply: cells wider than eight columns, a line that
+// wraps the 16-bit plane, ROM cells taller than 32 rows, a band whose whole
+// cells do not lie in one bank, pixels other than single bytes.
+bool DrawBandInOneBank(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t ink, int32_t paper,
+                       int16_t top, int16_t bottom) {
+    const CurrentFontState& font = CurrentFont();
+    const int32_t width = font.cellWidth;
+    const uint16_t rowFirst = static_cast<uint16_t>(top - y), rows = static_cast<uint16_t>(bottom - top);
+    if (width == 0 || width > 8 || int32_t{x} + int32_t{count} * width > 0x7FFF) return false;
+    if (top < y || int32_t{bottom} > int32_t{y} + font.cellHeight) return false;
+    if (font.localGlyphs == nullptr && rows > 32) return false;
+    const int32_t right = ClipRight();
+    int32_t first = x >= 0 ? 0 : (width - 1 - int32_t{x}) / width;  // the first cell wholly right of column 0
+    int32_t end = right > x ? (right - x) / width : 0;               // past the last wholly left of the right edge
+    if (end > count) end = count;
+    if (first > end) first = end;
+    uint16_t offset = 0;
+    if (first < end && !BoxInOneBank(static_cast<int16_t>(x + first * width), top,
+                                     static_cast<uint16_t>((end - first) * width), rows, offset))
+        return false;
+    if (first > 0) DrawGlyph(static_cast<int16_t>(x + (first - 1) * width), y, text.at(static_cast<uint16_t>(first - 1)),
+                             ink, paper, top, bottom);
+    if (end < count) DrawGlyph(static_cast<int16_t>(x + end * width), y, text.at(static_cast<uint16_t>(end)), ink,
+                               paper, top, bottom);
+    uint8_t romRows[32];
+    for (int32_t i = first; i < end; ++i, offset = static_cast<uint16_t>(offset + width)) {
+        uint8_t code = text.at(static_cast<uint16_t>(i));
+        const uint8_t* cell = CellRows(code, rowFirst, rows, romRows);
+        if (cell != nullptr)
+            StoreCellRows(offset, cell, rows, static_cast<uint8_t>(width), ink, paper);
+        else
+            DrawGlyph(static_cast<int16_t>(x + i * width), y, code, ink, paper, top, bottom);
+    }
+    return true;
+}
+
 // The cells of one call overlap only when they span more than the 65536
 // columns of the 16-bit plane; then, on transparent paper, glyph after glyph
 // could store the same pixels again and again. Every set bit of a call takes
@@ -282,10 +333,12 @@ void PrintFontText(int16_t x, int16_t y, Bytes text, int32_t colour, int32_t bac
     for (int32_t band = top; band < bottom;) {
         int16_t bandEnd = static_cast<int16_t>(band + RowsInOneBank(static_cast<int16_t>(band),
                                                                     static_cast<uint16_t>(bottom - band)));
-        int16_t penX = x;
-        for (uint16_t i = 0; i < count; ++i) {
-            DrawGlyph(penX, y, text.at(i), ink, paper, static_cast<int16_t>(band), bandEnd);
-            penX = static_cast<int16_t>(penX + CurrentFont().cellWidth);
+        if (!DrawBandInOneBank(x, y, text, count, ink, paper, static_cast<int16_t>(band), bandEnd)) {
+            int16_t penX = x;
+            for (uint16_t i = 0; i < count; ++i) {
+                DrawGlyph(penX, y, text.at(i), ink, paper, static_cast<int16_t>(band), bandEnd);
+                penX = static_cast<int16_t>(penX + CurrentFont().cellWidth);
+            }
         }
         band = bandEnd;
     }

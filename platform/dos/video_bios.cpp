@@ -22,8 +22,9 @@ void int10(Regs& r, void* block, uint16_t blockLen) {
     bool shortBlock = blockLen < BIOS_BLOCK_MAX;
     uint16_t kept = shortBlock ? blockLen : BIOS_BLOCK_MAX;
     if (block != nullptr) {
-        __builtin_memset(spare, 0, sizeof spare);
-        __builtin_memcpy(spare, block, kept);  // also carries input, such as "VBE2"
+        // Only the caller's bytes go in (they also carry input, such as "VBE2"); past them
+        // nothing of the spare is ever handed back, so it is not cleared.
+        __builtin_memcpy(spare, block, kept);
         r.es = OwnSegment();
         // 4F04h takes its state buffer at ES:BX, every other call at ES:DI.
         uint16_t& at = r.ax == 0x4F04 ? r.bx : r.di;

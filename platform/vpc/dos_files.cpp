@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ constexpr uint16_t kAccessDenied = 5;
 constexpr uint16_t kInvalidHandle = 6;
 constexpr uint16_t kInvalidAccess = 12;
 constexpr uint16_t kWriteFault = 29;
+constexpr uint16_t kReadFault = 30;
 
 struct Resolved {
     std::string dir;      // host directory that holds the last component
@@ -198,6 +200,7 @@ void resetFiles() {
     m.readOnlyDirectory = false;
     m.closeFaultName.clear();
     m.closeFaultAt = 0;
+    m.readFaultName.clear();
     m.tunnelledNames.clear();
 }
 
@@ -207,6 +210,7 @@ void setCloseFails(const std::string& name, int nth) {
     machine().closeFaultName = name;
     machine().closeFaultAt = nth;
 }
+void setReadFails(const std::string& name) { machine().readFaultName = name; }
 
 }  // namespace vpc
 
@@ -269,9 +273,16 @@ uint16_t fileRename(const char* from, const char* to) {
 uint16_t fileRead(uint16_t handle, void* dst, uint16_t len, uint16_t& error) {
     vpc::OpenFile* f = vpc::usableFile(handle, false, error);
     if (!f) return 0;
+    const std::string& failing = machine().readFaultName;
+    if (!failing.empty() && vpc::sameLetters(f->name, failing)) {
+        error = vpc::kReadFault;
+        return 0;
+    }
     uint16_t done = 0;
     while (done < len) {
         ssize_t n = ::read(f->fd, static_cast<uint8_t*>(dst) + done, len - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = vpc::kReadFault;
         if (n <= 0) break;
         done = static_cast<uint16_t>(done + n);
     }

@@ -94,6 +94,7 @@ struct Machine {
     bool readOnlyDirectory = false;
     std::string closeFaultName;   // the file whose close fails, any case; empty: none
     int closeFaultAt = 0;         // at its closeFaultAt-th close for writing
+    std::string readFaultName;    // the file whose reads fail, any case; empty: none
     // Host names of entries removed or renamed away, by directory and lower-case name.
     std::map<std::string, std::string> tunnelledNames;
 

@@ -156,6 +156,8 @@ void setReadOnlyDirectory(bool readOnly);
 // case) reports a write fault (29), as PXBOOT's does when the disk fails at
 // the file's last data; the file stays as far as it was written.
 void setCloseFails(const std::string& name, int nth = 1);
+// Every read of that file (any case) fails with DOS error 30, as a bad sector does.
+void setReadFails(const std::string& name);
 int shotCount();                                  // screenshots written so far
 // Hundredths since the start at which each timed key wait began, in order.
 const std::vector<uint32_t>& timedWaitStartTimes();

@@ -406,6 +406,23 @@ def check_kept(before, after, origin, setup):
     return problems
 
 
+TRAILER_MARK = b"\xff\xffVBETAIL\0"
+TRAILER_HEAD = 142
+
+
+def without_measurements(name, data):
+    """What a run must reproduce of a file: the mode test's measured figures (after " | " in the
+    text files, in the capture's verdicts) move with the disk's timing, so they are left out."""
+    if data is None:
+        return None
+    if name.endswith(".TXT"):
+        return b"\r\n".join(line.split(b" | ")[0] for line in data.split(b"\r\n"))
+    if name == "VBEDUMP.BIN" and TRAILER_MARK in data:
+        head_end = data.index(TRAILER_MARK) + TRAILER_HEAD
+        return data[:head_end] + len(data).to_bytes(4, "little")
+    return data
+
+
 def check_outputs(after, origin, case, setup):
     """Each file the run writes is the old one or a complete new one; nothing else is left."""
     layout = setup.layout
@@ -426,7 +443,7 @@ def check_outputs(after, origin, case, setup):
         except fat.Damaged as e:
             problems.append(f"{name} is damaged: {e}")
             continue
-        if data != old.get(name) and data != new[name]:
+        if data != old.get(name) and without_measurements(name, data) != without_measurements(name, new[name]):
             problems.append(f"{name} ({len(data)} bytes) is neither the old file nor a complete new one "
                             f"({len(new[name])} bytes)")
     extra = sorted(set(now) - set(root_entries(origin, layout)) - set(OUTPUTS))

@@ -203,6 +203,8 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
          [](const std::string& d) { EXPECT_EQ(Names(d), "fonts schirm.bmp"); }},
         // A font is only read: a close that fails cannot change it.
         {"a font's close fails", {}, CloseFails("HylasMK.fnt"), 0, "", 4, {}},
+        {"a font's read fails", {}, [] { vpc::setReadFails("HylasMK.fnt"); }, 3,
+         "Pfad-/Datei-Zugriffsfehler: fonts\\HylasMK.fnt\r\n", 1, [](const std::string& d) { EXPECT_EQ(Names(d), "fonts"); }},
     };
     for (const FileFault& c : cases) {
         faults::Outcome run = faults::RunUnderFault(vpc::defaultCard(), faults::kPhotoKeys, c.prepare, c.inject);

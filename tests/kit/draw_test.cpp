@@ -102,6 +102,39 @@ TEST(DrawLine, WalksOnlyTheVisiblePartWithTheSamePointsAsTheFullWalk) {
     }
 }
 
+// Lines of every slope and pattern through the 64 KB bank edges of
+// 640 x 480 x 8 (row 102 x 256, row 204 x 512, row 307 x 128), level and
+// upright ones among them, under every granularity, against the full walk.
+TEST(DrawLine, LinesThroughBankEdgesStoreThePointsOfTheFullWalk) {
+    constexpr int W = 640, H = 480;
+    uint32_t seed = 2020;
+    auto next = [&seed](int low, int high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + int((seed >> 8) % uint32_t(high - low + 1));
+    };
+    const int edges[][2] = {{256, 102}, {512, 204}, {128, 307}};
+    const uint16_t patterns[] = {0xFFFF, 0x00FF, 0x8001, 0x0F0F, 0x1234, 0xFFFE};
+    for (uint16_t granularity : {4, 16, 32, 64}) {
+        testing_support::FreshMachine(testing_support::TinyCard(W, H, granularity));
+        SetModeNumber(0x101);
+        for (int i = 0; i < 240; ++i) {
+            const int* edge = edges[i % 3];
+            int reach = i % 4 == 0 ? 700 : 12;
+            int x1 = edge[0] + next(-reach, reach), y1 = edge[1] + next(-reach, reach);
+            int x2 = edge[0] + next(-reach, reach), y2 = edge[1] + next(-reach, reach);
+            if (i % 5 == 1) y2 = y1;  // level
+            if (i % 5 == 2) x2 = x1;  // upright
+            uint16_t bits = patterns[i % 6];
+            std::memset(vpc::videoMemory(), 0, size_t(W) * H);
+            DrawLine(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), 1, int16_t(bits));
+            std::vector<uint8_t> shown(vpc::videoMemory(), vpc::videoMemory() + size_t(W) * H);
+            ASSERT_EQ(shown, FullWalk(W, H, x1, y1, x2, y2, bits)) << "granularity " << granularity << ", line " << i
+                                                                  << ": " << x1 << "," << y1 << " to " << x2 << ","
+                                                                  << y2 << " bits " << bits;
+        }
+    }
+}
+
 TEST(DrawBox, ReversedCornersAndDegenerateBoxes) {
     struct Case {
         int16_t x1, y1, x2, y2;

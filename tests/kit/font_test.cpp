@@ -259,3 +259,48 @@ TEST(LoadFont, AnUnopenableFileEndsTheProgram) {
         EXPECT_EQ(vpc::textOutput(), "Zugriff nicht gestattet: fonts\\child.fnt\r\n");
     }
 }
+
+// Whole lines of narrow cells, as the menus draw them, around the 64 KB bank
+// edges of 640 x 480 x 8 (row 102 x 256, row 204 x 512, row 307 x 128), cut by
+// the screen's sides, on both papers and with transparent ink, under every
+// granularity: the band-at-a-time path against the plain walk of each cell.
+TEST(PrintFontText, LinesAcrossBankEdgesDrawThePixelsOfThePlainWalk) {
+    constexpr int W = 640, H = 480;
+    const int16_t rows[] = {-5, 0, 95, 98, 101, 102, 103, 196, 200, 204, 300, 306, 307, 470, 475};
+    const int16_t columns[] = {-300, -13, -8, -3, 0, 5, 120, 248, 252, 500, 508, 600, 633, 639, 640};
+    std::mt19937 random(20);
+    auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
+    for (uint16_t granularity : {4, 16, 32, 64}) {
+        FontScreen screen(W, H, true, granularity);
+        std::vector<uint8_t> model(size_t(W) * H, 0);
+        FillBox(0, 0, W - 1, H - 1, 0);
+        for (int n = 0; n < 60; ++n) {
+            uint16_t width = uint16_t(1 + random() % 9), height = uint16_t(1 + random() % (n % 5 ? 16 : 300));
+            std::vector<uint8_t> font(4100);
+            for (uint8_t& b : font) b = uint8_t(random() % 3 ? random() : 0);
+            font[0] = uint8_t(width), font[1] = 0, font[2] = uint8_t(height), font[3] = uint8_t(height >> 8);
+            screen.write("t.fnt", font);
+            LoadFont("fonts\\t.fnt");
+            int16_t x = pick(columns), y = pick(rows);
+            std::string text;
+            for (size_t i = 1 + random() % 90; i > 0; --i) text += char(1 + random() % 255);
+            int32_t ink = n % 7 == 6 ? -1 : int32_t(1 + random() % 250), paper = n % 2 ? int32_t(random() % 250) : -1;
+            PrintFontText(x, y, B(text), ink, paper);
+            for (size_t i = 0; i < text.size(); ++i)
+                for (uint32_t r = 0; r < height; ++r)
+                    for (uint32_t k = 0; k < width; ++k) {
+                        int px = x + int(i * width + k), py = y + int(r);
+                        if (px < 0 || px >= W || py < 0 || py >= H) continue;
+                        uint32_t index = uint32_t(uint8_t(text[i])) * height + r;
+                        uint8_t bits = index < 4096 ? font[4 + index] : 0;
+                        int32_t colour = (k < 8 && (bits & (0x80 >> k))) ? ink : paper;
+                        if (colour >= 0) model[size_t(py) * W + px] = uint8_t(colour);
+                    }
+            const uint8_t* shown = vpc::videoMemory();
+            for (size_t at = 0; at < model.size(); ++at)
+                ASSERT_EQ(shown[at], model[at]) << "granularity " << granularity << ", line " << n << ": cell " << width
+                                                << " x " << height << " at " << x << "," << y << ", pixel " << at % W
+                                                << "," << at / W;
+        }
+    }
+}
