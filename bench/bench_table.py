@@ -16,11 +16,19 @@ SCREENS = [
     ("About1", "ABOUT1.TRC", "About page 1"),
     ("About2", "ABOUT2.TRC", "About page 2"),
 ]
-MOV_TARGET = 2.0
+# A screen's whole time (its BIOS and file calls included) against its bare floor.
+BARE_TARGET = 2.5
+BARE_TARGET_TEXT = 2.0  # the main menu and the About pages
+TEXT_SCREENS = {"MainMenu", "About1", "About2"}
+LOOP_TARGET = 2.0
 STOSD_TARGET_BACKGROUND = 3.0
 FILL_TARGET = 1.3
-MENU_TARGET_S = {"fast": 0.3, "slow": 2.0}
+MENU_TARGET_S = {"fast": 0.08, "slow": 0.5}
+EVERY_SCREEN_TARGET_S = {"fast": 0.8, "slow": 5.0}
+PHOTO_TARGET_MS = 100
 RUN_TARGET_MS = 8.0
+PROCESS_TARGET_MS = {"run": 8.0, "help": 3.0}
+STACK_TARGET = 8192
 
 
 def load_host(path):
@@ -78,35 +86,52 @@ def get(runs, name, kind, field="ns"):
     return runs.get(name, {}).get(kind, {}).get(field)
 
 
+def load_calls(path):
+    """trace file -> (4F05h calls, 4F01h calls) of its screen's one draw."""
+    if not os.path.exists(path):
+        return {}
+    return {f[0]: (int(f[1]), int(f[2])) for f in map(str.split, open(path)) if len(f) == 3}
+
+
 def screen_table(host, dos, traces):
-    out = ["| Screen | host time | host BIOS+files | DOS time | DOS BIOS+files | stores (bytes / spans) "
-           "| `mov` floor | DOS drawing ÷ `mov` | `rep stosd` floor | DOS drawing ÷ `rep stosd` |",
-           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    calls = load_calls(os.path.join(traces, "CALLS.TXT"))
+    out = ["| Screen | DOS time | BIOS+files | drawing | 4F05h / 4F01h calls | stores (bytes / spans) "
+           "| bare floor | time ÷ bare | drawing ÷ bare | loop floor | drawing ÷ loop "
+           "| `rep stosd` floor | drawing ÷ `rep stosd` | host time (BIOS+files) |",
+           "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for key, trace, label in SCREENS:
         h = host.get(key)
         spans, stored = load_trace(os.path.join(traces, trace))
         total, bios = get(dos, key, "draw"), get(dos, key, "bios")
         drawing = None if total is None else total - (bios or 0)
-        mov, stosd = get(dos, key, "mov"), get(dos, key, "stosd")
-        floor_bytes = get(dos, key, "mov", "bytes")
-        if floor_bytes is not None and floor_bytes != stored:
-            raise SystemExit(f"{key}: the DOS floor stored {floor_bytes} bytes, the trace has {stored}")
+        bare, mov, stosd = get(dos, key, "bare"), get(dos, key, "mov"), get(dos, key, "stosd")
+        for kind in ("bare", "mov", "stosd"):
+            floor_bytes = get(dos, key, kind, "bytes")
+            if floor_bytes is not None and floor_bytes != stored:
+                raise SystemExit(f"{key}: the DOS {kind} floor stored {floor_bytes} bytes, the trace has {stored}")
+        rb, rdb = ratio(total, bare), ratio(drawing, bare)
         rm, rs = ratio(drawing, mov), ratio(drawing, stosd)
+        bare_target = BARE_TARGET_TEXT if key in TEXT_SCREENS else BARE_TARGET
         stosd_target = STOSD_TARGET_BACKGROUND if key == "Background" else None
-        out.append(f"| {label} | {fmt_time(h and h['ns'])} | {fmt_time(h and h['excluded_ns'])} "
-                   f"| {fmt_time(total)} | {fmt_time(bios)} | {stored} / {spans} "
-                   f"| {fmt_time(mov)} | {fmt(rm, 3)}{verdict(rm, MOV_TARGET)} "
-                   f"| {fmt_time(stosd)} | {fmt(rs, 3)}{verdict(rs, stosd_target)} |")
+        bank, info = calls.get(trace, (None, None))
+        out.append(f"| {label} | {fmt_time(total)} | {fmt_time(bios)} | {fmt_time(drawing)} "
+                   f"| {'-' if bank is None else f'{bank} / {info}'} | {stored} / {spans} "
+                   f"| {fmt_time(bare)} | {fmt(rb, 3)}{verdict(rb, bare_target)} (≤ {bare_target:g}) | {fmt(rdb, 3)} "
+                   f"| {fmt_time(mov)} | {fmt(rm, 3)}{verdict(rm, LOOP_TARGET)} "
+                   f"| {fmt_time(stosd)} | {fmt(rs, 3)}{verdict(rs, stosd_target)} "
+                   f"| {fmt_time(h and h['ns'])} ({fmt_time(h and h['excluded_ns'])}) |")
     return out
 
 
-def kit_table(host, dos, slow, cycles, slow_cycles):
+def kit_table(host, dos, slow, cycles, slow_cycles, process):
     out = ["| Case | host | DOS |", "|---|---:|---:|"]
-    fast_menu, slow_menu = get(dos, "MenuFromStart", "draw"), get(slow, "MenuFromStart", "draw")
-    for label, value, target in ((f"main menu from start, {cycles} cycles/ms", fast_menu, MENU_TARGET_S["fast"]),
-                                 (f"main menu from start, {slow_cycles} cycles/ms (a slow 386SX)", slow_menu,
-                                  MENU_TARGET_S["slow"])):
-        out.append(f"| {label} (target ≤ {target} s) | - "
+    rows = []
+    for name, targets, label in (("EveryScreenByKey", EVERY_SCREEN_TARGET_S, "every screen by key"),
+                                 ("MenuFromStart", MENU_TARGET_S, "main menu from start")):
+        rows.append((f"{label}, {cycles} cycles/ms", get(dos, name, "draw"), targets["fast"]))
+        rows.append((f"{label}, {slow_cycles} cycles/ms (a slow 386SX)", get(slow, name, "draw"), targets["slow"]))
+    for label, value, target in rows:
+        out.append(f"| {label} (target ≤ {fmt_time(target * 1e9)}) | - "
                    f"| {fmt_time(value)}{verdict(value and value / 1e9, target)} |")
     hf, df = host.get("FillBoxFullScreen"), get(dos, "FillBoxFullScreen", "draw")
     hm, dm = host.get("MemsetFullScreen"), get(dos, "RepStosdFullScreen", "draw")
@@ -120,13 +145,19 @@ def kit_table(host, dos, slow, cycles, slow_cycles):
     out.append(f"| PrintFontText, per glyph (emboss font, a line across a bank edge) "
                f"| {fmt_time(hg and hg['ns'] / glyphs)} | {fmt_time(dg and dg / glyphs)} |")
     hb, db = host.get("SaveScreenBmp"), get(dos, "SaveScreenBmp", "draw")
-    out.append(f"| SaveScreenBmp, 640 x 480 x 8 | {fmt_time(hb and hb['ns'])} | {fmt_time(db)} |")
+    out.append(f"| the photo: SaveScreenBmp, 640 x 480 x 8 (target ≤ {PHOTO_TARGET_MS} ms) "
+               f"| {fmt_time(hb and hb['ns'])} | {fmt_time(db)}{verdict(db and db / 1e6, PHOTO_TARGET_MS)} |")
     h155 = host.get("ModeList155")
     out.append(f"| mode list, 155-mode card | {fmt_time(h155 and h155['ns'])} | - |")
     run = host.get("HeadlessAutomaticRun")
     run_ms = run and run["cpu_ns"] / 1e6
-    out.append(f"| headless automatic run, CPU (target ≤ {RUN_TARGET_MS:g} ms) "
+    out.append(f"| headless automatic run, CPU in the benchmark's process (target ≤ {RUN_TARGET_MS:g} ms) "
                f"| {fmt_time(run and run['cpu_ns'])}{verdict(run_ms, RUN_TARGET_MS)} | - |")
+    for key, label in (("run", "headless automatic run"), ("help", "`pixmora --help`")):
+        ms = process.get(key)
+        target = PROCESS_TARGET_MS[key]
+        out.append(f"| {label}, CPU of the whole process, median of {process.get('runs', '-')} "
+                   f"(target ≤ {target:g} ms) | {fmt_time(ms and ms * 1e6)}{verdict(ms, target)} | - |")
     return out
 
 
@@ -141,6 +172,10 @@ def com_report(com, mapfile):
     return f"PIXMORA.COM: {size} bytes; BSS ends at {end}, which leaves {room} bytes for the stack."
 
 
+def existing(*paths):
+    return [p for p in paths if p and os.path.exists(p)]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--host", required=True)
@@ -153,19 +188,28 @@ def main():
     ap.add_argument("--com")
     ap.add_argument("--map")
     ap.add_argument("--stack-report", help="REPORT.TXT of the report build's run through every screen")
+    ap.add_argument("--keys", help="KEYS.TXT of the run at --cycles")
+    ap.add_argument("--slow-keys", help="KEYS.TXT of the run at --slow-cycles")
+    ap.add_argument("--process", nargs=3, metavar=("RUNS", "RUN_MS", "HELP_MS"),
+                    help="whole-process CPU medians: of how many runs, the automatic run's, --help's")
     args = ap.parse_args()
-    host, dos, slow = load_host(args.host), load_dos(args.dos, args.probe), load_dos(args.slow)
+    host = load_host(args.host)
+    dos, slow = load_dos(args.dos, args.probe, *existing(args.keys)), load_dos(args.slow, *existing(args.slow_keys))
+    process = {}
+    if args.process:
+        process = {"runs": int(args.process[0]), "run": float(args.process[1]), "help": float(args.process[2])}
     print("\n".join(screen_table(host, dos, args.traces)))
     print()
-    print("\n".join(kit_table(host, dos, slow, args.cycles, args.slow_cycles)))
+    print("\n".join(kit_table(host, dos, slow, args.cycles, args.slow_cycles, process)))
     if args.com and args.map:
         print()
         print(com_report(args.com, args.map))
     if args.stack_report:
         m = re.search(r"free stack (\d+)", open(args.stack_report).read())
         if m:
+            free = int(m[1])
             print(f"Free stack at the deepest point (the report build typed through every screen in DOSBox): "
-                  f"{m[1]} bytes.")
+                  f"{free} bytes (target ≥ {STACK_TARGET}){verdict(-free, -STACK_TARGET)}.")
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@ constexpr uint32_t kClosingGraceTicks = 37;
 constexpr uint8_t kStatusNoVbe = 1;
 constexpr uint8_t kStatusNoMode = 2;
 constexpr uint8_t kStatusFileError = 3;
+constexpr uint8_t kStatusModeFailed = 5;  // VBEDUMP /TEST: a mode failed; the card line still holds
 constexpr uint16_t kNotAProgram = 11;  // RunComProgram's "invalid format"
 
 // Ports that end a virtual machine: QEMU's isa-debug-exit, Bochs' shutdown port.
@@ -57,6 +58,7 @@ constexpr StatusNote kStatusNotes[] = {
     {kStatusNoMode, "kein Modus 640x480x8", "kein Modus 640x480x8 (VESA: Mode not found)"},
     {kStatusFileError, "Dateifehler", "Dateifehler"},
     {4, "unbekannte Option in PXBOOT.CFG", "der Prozessor ist \x84lter als ein 386er"},
+    {kStatusModeFailed, "ein Modus fiel im Modustest durch", "ein unbekannter Status"},
 };
 
 void setVector(uint8_t number, void (*handler)()) {
@@ -263,7 +265,7 @@ bool sameName(const char* a, const char* b) {
 }
 
 void sayCard(bool vbedumpRan, uint8_t status) {
-    if (!vbedumpRan || status > kStatusNoMode) return;
+    if (!vbedumpRan || (status > kStatusNoMode && status != kStatusModeFailed)) return;
     if (status == kStatusNoVbe) {
         ConsoleWrite("Grafikkarte: ohne VBE.\r\n");
         return;

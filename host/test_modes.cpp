@@ -1,5 +1,5 @@
 // pixmora --test-modes: VBEDUMP's mode test run on the virtual PC, its VBETEST.TXT as text.
-#include <memory>
+#include <algorithm>
 
 #include "host/card_report_text.h"
 #include "platform/capture/capture_trailer.h"
@@ -10,13 +10,12 @@ namespace vpc {
 
 namespace {
 
-void keepVerdict(void* context, const ModeVerdict& verdict) {
-    CaptureTrailer& t = *static_cast<CaptureTrailer*>(context);
-    if (t.count < kMostVerdicts) {
-        t.verdicts[t.count++] = verdict;
-    } else {
-        t.flags |= kTrailerVerdictsCut;
-    }
+void putVerdict(void* context, const ModeVerdict& verdict) { PutVerdictText(*static_cast<ModeTestText*>(context), verdict); }
+
+void copyText(void* context, const TextSink& out) {
+    const std::string& text = *static_cast<const std::string*>(context);
+    for (size_t at = 0; at < text.size(); at += 0x8000)
+        out.write(out.context, text.data() + at, static_cast<uint16_t>(std::min<size_t>(0x8000, text.size() - at)));
 }
 
 }  // namespace
@@ -30,13 +29,13 @@ std::string modeTestText(const Card& card, const Options& options, int* status) 
     Options quiet = options;
     quiet.echoText = false;
     reset(card, quiet);
-    auto trailer = std::make_unique<CaptureTrailer>();
-    trailer->flags = kTrailerTested;
+    std::string lines, warnings, text;
+    ModeTestText test =
+        StartModeTestText(card.controller.data(), TextSink{&lines, appendText}, TextSink{&warnings, appendText});
     CardModes modes{&card, 0};
-    if (!RunModeTests(card.controller.data(), cardModeSource(modes), VerdictSink{trailer.get(), keepVerdict}))
-        trailer->flags |= kTrailerEscaped;
-    std::string text;
-    WriteModeTestFile(card.controller.data(), *trailer, TextSink{&text, appendText});
+    RunModeTests(card.controller.data(), cardModeSource(modes), VerdictSink{&test, putVerdict});
+    WriteModeTestFile(card.controller.data(), test, TextCopy{&lines, copyText}, TextCopy{&warnings, copyText},
+                      TextSink{&text, appendText});
     return text;
 }
 

@@ -11,6 +11,7 @@ enum ExitStatus : uint8_t {
 };
 
 constexpr uint16_t DOS_ERROR_FILE_NOT_FOUND = 2;
+constexpr uint16_t DOS_ERROR_TOO_MANY_OPEN_FILES = 4;
 constexpr uint16_t DOS_ERROR_ACCESS_DENIED = 5;
 // PXBOOT's answer for a file whose chain on the disk is damaged.
 constexpr uint16_t DOS_ERROR_FILE_DAMAGED = 0x0D;

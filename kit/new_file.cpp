@@ -7,7 +7,7 @@
 namespace {
 
 constexpr uint8_t kTemporaryNames = 11;  // $$$, then $$0 to $$9
-constexpr uint8_t kMostPending = 4;
+constexpr uint8_t kMostPending = 6;
 constexpr uint16_t DOS_ERROR_FILE_EXISTS = 80;
 
 NewFile* pending[kMostPending];
@@ -18,6 +18,12 @@ void Track(NewFile* file) {
             slot = file;
             return;
         }
+}
+
+bool CanTrack() {
+    for (NewFile* slot : pending)
+        if (slot == nullptr) return true;
+    return false;
 }
 
 void Untrack(NewFile* file) {
@@ -71,6 +77,8 @@ uint16_t CreateFree(NewFile& file) {
 }  // namespace
 
 uint16_t StartNewFile(Bytes target, NewFile& file) {
+    // An untracked file would outlive a fatal end: refuse it instead.
+    if (!CanTrack()) return DOS_ERROR_TOO_MANY_OPEN_FILES;
     file.target.clear();
     for (uint16_t i = 0; i < target.len && i < kLongestPath; ++i) file.target.put(target.at(i));
     Terminate(file.target);

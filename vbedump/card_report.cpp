@@ -6,6 +6,7 @@
 #include "vbedump/edid.h"
 #include "vbedump/mode_test_text.h"
 #include "vbedump/report_line.h"
+#include "vbedump/same_answer.h"
 
 using namespace capture;
 
@@ -55,40 +56,6 @@ bool MarkListed(ModeList& list, uint16_t mode) {
         listed = true;
     }
     return listed;
-}
-
-// Answers seen so far, to find a mode number that answers with the very
-// bytes of a lower one (a BIOS that ignores a bit of the number). A 64-bit
-// FNV-1a of the 256 bytes stands for them; past kMostRemembered modes no
-// more copies are found.
-constexpr uint16_t kMostRemembered = 1024;
-struct Answers {
-    uint64_t digests[kMostRemembered];
-    uint16_t numbers[kMostRemembered];
-    uint16_t count;
-    uint16_t copies;
-};
-Answers answers;
-
-uint64_t DigestOf(const uint8_t* info) {
-    uint64_t h = 0xCBF29CE484222325ull;
-    for (uint16_t i = 0; i < kModeInfoSize; ++i) h = (h ^ info[i]) * 0x100000001B3ull;
-    return h;
-}
-
-// The lower mode number with the same answer, 0xFFFF when none; then remembers it.
-uint16_t CopyOf(uint16_t number, const uint8_t* info) {
-    uint64_t digest = DigestOf(info);
-    for (uint16_t i = 0; i < answers.count; ++i) {
-        if (answers.digests[i] != digest) continue;
-        ++answers.copies;
-        return answers.numbers[i];
-    }
-    if (answers.count < kMostRemembered) {
-        answers.digests[answers.count] = digest;
-        answers.numbers[answers.count++] = number;
-    }
-    return 0xFFFF;
 }
 
 // Width, height and bits of the VBE 1.2 standard numbers (text modes in characters).
@@ -434,11 +401,11 @@ void VgaModeWarning(const TextSink& out, const ModeList& list, uint16_t& count) 
 }
 
 void CopyWarning(const TextSink& out, uint16_t& count) {
-    if (answers.copies == 0) return;
+    if (AnswerCopies() == 0) return;
     ReportLine line;
     line.put("  ");
-    line.putDecimal(answers.copies);
-    PutEither(line, answers.copies == 1, " mode number answers", " mode numbers answer");
+    line.putDecimal(AnswerCopies());
+    PutEither(line, AnswerCopies() == 1, " mode number answers", " mode numbers answer");
     line.put(" with the very bytes of a lower one (same as): one mode, two numbers");
     EmitLine(out, line);
     ++count;
@@ -457,8 +424,7 @@ ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& mod
     EmitLine(out, "Mode  Resolution     Model     Pitch Pages  Attributes            WinA WinB Gran  Size  Listed Probed");
     uint16_t number;
     uint8_t info[kModeInfoSize];
-    answers.count = 0;
-    answers.copies = 0;
+    ForgetAnswers();
     modes.rewind(modes.context);
     while (modes.next(modes.context, number, info)) {
         ModeFacts f = FactsOf(number, info);

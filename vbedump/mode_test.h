@@ -1,11 +1,9 @@
-// VBEDUMP /TEST: every answered mode set, its banked windows written and read back, timed and shown.
+// VBEDUMP /TEST: every answered mode set, then each check in its turn, timed and shown.
 #pragma once
 #include <stdint.h>
 
 #include "platform/capture/mode_verdict.h"
 #include "vbedump/card_report.h"
-
-constexpr uint16_t kBankCallsTimed = 16;
 
 // Where each verdict goes, in the modes' order.
 struct VerdictSink {

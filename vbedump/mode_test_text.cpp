@@ -2,7 +2,8 @@
 #include "vbedump/mode_test_text.h"
 
 #include "platform/capture/capture_layout.h"
-#include "vbedump/mode_test.h"
+#include "vbedump/check_window.h"
+#include "vbedump/mode_timing.h"
 #include "vbedump/report_line.h"
 
 namespace {
@@ -11,14 +12,10 @@ uint32_t NeededKb(const ModeVerdict& v) {
     return (uint32_t{v.pitch} * v.height + 1023) / 1024 * (v.model == capture::kModelPlanar ? v.bpp : 1);
 }
 
-bool WindowPassed(uint8_t window) {
-    return window == WINDOW_OK || window == WINDOW_OK_READ_B || window == WINDOW_OK_WRITE_B || window == WINDOW_NOT_TRIED;
-}
-
 bool Failed(const ModeVerdict& v) {
     if (v.outcome == TEST_SKIP_TOO_LARGE) return true;
     if (v.outcome != TEST_TRIED) return false;
-    return v.set != SET_OK || !WindowPassed(v.window);
+    return v.set != SET_OK || !(mode_test::WindowPassed(v.window) || v.window == WINDOW_NOT_TRIED);
 }
 
 void PutSize(ReportLine& line, const ModeVerdict& v) {
@@ -50,6 +47,7 @@ void PutSkipReason(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
             line.put("same answer as ");
             PutModeNumber(line, v.setDetail);
             break;
+        case TEST_SKIP_FIXED_WINDOW: line.put("the window does not move and the page is larger"); break;
         default: line.put("Esc ended the test"); break;
     }
 }
@@ -75,6 +73,8 @@ void PutWindow(ReportLine& line, const ModeVerdict& v) {
         case WINDOW_OK: line.put("window ok"); break;
         case WINDOW_OK_READ_B: line.put("window ok, read through B"); break;
         case WINDOW_OK_WRITE_B: line.put("window ok, written through B"); break;
+        case WINDOW_OK_FIXED: line.put("window ok, not relocatable"); break;
+        case WINDOW_UNMOVED: line.put("window ok unmoved, 4F05h does not move it"); break;
         case WINDOW_DIFFERS: line.put("readback differs at bank "); line.putDecimal(v.bank); break;
         case WINDOW_NOT_READABLE: line.put("window not readable"); break;
         case WINDOW_NOT_WRITABLE: line.put("window not writable"); break;
@@ -115,7 +115,7 @@ void PutFigures(ReportLine& line, const ModeVerdict& v) {
         line.put('-');
         return;
     }
-    PutTenths(line, v.bankCounts / kBankCallsTimed * 8381 / 1000);
+    PutTenths(line, v.bankCounts / mode_test::kBankCallsTimed * 8381 / 1000);
     line.put(" us");
 }
 
@@ -140,21 +140,59 @@ void VerdictLine(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
     PutFigures(line, v);
 }
 
+void StartWarning(ReportLine& line, const ModeVerdict& v) {
+    line.put("  ");
+    PutModeNumber(line, v.mode);
+    line.put(": ");
+}
+
+// Every warning of one verdict; returns how many lines were written.
+uint16_t PutWarnings(const ModeVerdict& v, uint32_t memoryKb, const TextSink& out) {
+    uint16_t count = 0;
+    ReportLine line;
+    StartWarning(line, v);
+    if (v.outcome == TEST_SKIP_TOO_LARGE) {
+        line.put("listed as supported, but ");
+        PutSkipReason(line, v, memoryKb);
+    } else if (v.outcome == TEST_TRIED && v.set != SET_OK) {
+        line.put("listed as supported, but ");
+        PutSetFailure(line, v);
+    } else if (v.outcome == TEST_TRIED && v.window == WINDOW_UNMOVED) {
+        line.put("banked window: 4F05h answers, but the window does not move (the page fits it unmoved)");
+    } else if (Failed(v)) {
+        line.put("banked window: ");
+        PutWindow(line, v);
+    } else {
+        line.clear();
+    }
+    if (line.len) {
+        EmitLine(out, line);
+        ++count;
+    }
+    // The block's own size against the card's memory figure: a mode the BIOS
+    // sets anyway says the figure is short, or the mode is.
+    if (v.outcome == TEST_TRIED && NeededKb(v) > memoryKb) {
+        StartWarning(line, v);
+        line.put("needs ");
+        line.putDecimal(NeededKb(v));
+        line.put(" KB, the card reports ");
+        line.putDecimal(memoryKb);
+        line.put(" KB");
+        EmitLine(out, line);
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
-TestTally TallyOf(const CaptureTrailer& trailer) {
-    TestTally t = {0, 0, 0};
-    for (uint16_t i = 0; i < trailer.count; ++i) {
-        const ModeVerdict& v = trailer.verdicts[i];
-        if (Failed(v)) {
-            ++t.failed;
-        } else if (v.outcome == TEST_TRIED) {
-            ++t.passed;
-        } else {
-            ++t.skipped;
-        }
-    }
-    return t;
+void PutTestTally(ReportLine& line, const TestTally& t) {
+    line.putDecimal(t.passed);
+    line.put(" passed, ");
+    line.putDecimal(t.failed);
+    line.put(" failed, ");
+    line.putDecimal(t.skipped);
+    line.put(" skipped");
 }
 
 void WriteVerdictLines(const CaptureTrailer& trailer, uint32_t memoryKb, const TextSink& out) {
@@ -173,33 +211,33 @@ void WriteVerdictLines(const CaptureTrailer& trailer, uint32_t memoryKb, const T
 
 uint16_t WriteVerdictWarnings(const CaptureTrailer& trailer, uint32_t memoryKb, const TextSink& out) {
     uint16_t count = 0;
-    ReportLine line;
-    for (uint16_t i = 0; i < trailer.count; ++i) {
-        const ModeVerdict& v = trailer.verdicts[i];
-        if (!Failed(v)) continue;
-        line.put("  ");
-        PutModeNumber(line, v.mode);
-        line.put(": ");
-        if (v.outcome == TEST_SKIP_TOO_LARGE) {
-            line.put("listed as supported, but ");
-            PutSkipReason(line, v, memoryKb);
-        } else if (v.set != SET_OK) {
-            line.put("listed as supported, but ");
-            PutSetFailure(line, v);
-        } else {
-            line.put("banked window: ");
-            PutWindow(line, v);
-        }
-        EmitLine(out, line);
-        ++count;
-    }
+    for (uint16_t i = 0; i < trailer.count; ++i) count += PutWarnings(trailer.verdicts[i], memoryKb, out);
     return count;
 }
 
-void WriteModeTestFile(const uint8_t controller[512], const CaptureTrailer& trailer, const TextSink& out) {
+ModeTestText StartModeTestText(const uint8_t controller[512], const TextSink& lines, const TextSink& warnings) {
+    ModeTestText text = {uint32_t{ReadLe16(controller + capture::kTotalMemory)} * 64, lines, warnings, {0, 0, 0}, 0, 0};
+    return text;
+}
+
+void PutVerdictText(ModeTestText& text, const ModeVerdict& v) {
+    ReportLine line;
+    VerdictLine(line, v, text.memoryKb);
+    EmitLine(text.lines, line);
+    text.warned = static_cast<uint16_t>(text.warned + PutWarnings(v, text.memoryKb, text.warnings));
+    ++text.modes;
+    if (Failed(v)) {
+        ++text.tally.failed;
+    } else if (v.outcome == TEST_TRIED) {
+        ++text.tally.passed;
+    } else {
+        ++text.tally.skipped;
+    }
+}
+
+void WriteModeTestFile(const uint8_t controller[512], const ModeTestText& text, const TextCopy& lines,
+                       const TextCopy& warnings, const TextSink& out) {
     uint16_t version = ReadLe16(controller + capture::kVersion);
-    uint32_t memoryKb = uint32_t{ReadLe16(controller + capture::kTotalMemory)} * 64;
-    TestTally tally = TallyOf(trailer);
     EmitLine(out, "Pixmora mode test (VBEDUMP /TEST)");
     ReportLine line;
     line.put("VBE ");
@@ -207,22 +245,21 @@ void WriteModeTestFile(const uint8_t controller[512], const CaptureTrailer& trai
     line.put('.');
     line.putHex(version & 0xFF);
     line.put(", ");
-    line.putDecimal(memoryKb);
+    line.putDecimal(text.memoryKb);
     line.put(" KB, ");
-    line.putDecimal(trailer.count);
+    line.putDecimal(text.modes);
     line.put(" modes: ");
-    line.putDecimal(tally.passed);
-    line.put(" passed, ");
-    line.putDecimal(tally.failed);
-    line.put(" failed, ");
-    line.putDecimal(tally.skipped);
-    line.put(" skipped");
+    PutTestTally(line, text.tally);
     EmitLine(out, line);
     EmitLine(out, "Measured, after each verdict: time of the mode set, write speed through");
     EmitLine(out, "the banks (rep stosd, MB/s of 1,000,000 bytes), one 4F05h bank switch");
     EmitLine(out, "");
-    WriteVerdictLines(trailer, memoryKb, out);
+    lines.copy(lines.context, out);
     EmitLine(out, "");
     EmitLine(out, "Warnings");
-    if (WriteVerdictWarnings(trailer, memoryKb, out) == 0) EmitLine(out, "  none");
+    if (text.warned == 0) {
+        EmitLine(out, "  none");
+    } else {
+        warnings.copy(warnings.context, out);
+    }
 }

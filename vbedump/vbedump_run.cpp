@@ -23,12 +23,17 @@ constexpr Bytes kCaptureName = "VBEDUMP.BIN";
 constexpr Bytes kReportName = "VBEINFO.TXT";
 constexpr Bytes kTestName = "VBETEST.TXT";
 constexpr Bytes kEdidName = "EDID.BIN";
+// VBETEST.TXT's verdict lines and warnings as they come, put together at the
+// end; these two are never committed, only their temporary files are used.
+constexpr Bytes kLinesName = "VBELINES.TXT";
+constexpr Bytes kWarningsName = "VBEWARNS.TXT";
 constexpr uint16_t kReadFault = 30;  // DOS "read fault": the file ended inside an entry
 
 uint8_t controller[kControllerSize];
 uint8_t info[kModeInfoSize];
 CaptureTrailer trailer;
-NewFile captureFile, edidFile, testFile, reportFile;
+ModeTestText testText;
+NewFile captureFile, edidFile, testFile, reportFile, linesFile, warningsFile;
 
 constexpr char kUsage[] =
     "VBEDUMP [/TEST] [/EDID]\r\n"
@@ -37,7 +42,7 @@ constexpr char kUsage[] =
     "         it and shows it for a second (Esc ends it); verdicts in VBETEST.TXT\r\n"
     "  /EDID  reads the monitor's EDID (VBE/DDC 4F15h) into EDID.BIN\r\n"
     "ERRORLEVEL: 0 a 640x480x8 mode exists, 1 no VBE, 2 no 640x480x8 mode,\r\n"
-    "3 file error, 4 unknown option\r\n";
+    "3 file error, 4 unknown option, 5 a mode failed /TEST\r\n";
 constexpr uint8_t kStatusUsage = 4;
 
 struct Choices {
@@ -202,6 +207,7 @@ void KeepVerdict(void* context, const ModeVerdict& verdict) {
     } else {
         t.flags |= kTrailerVerdictsCut;
     }
+    PutVerdictText(testText, verdict);
 }
 
 // The trailing block goes after the entries: read to the end, then write on.
@@ -223,6 +229,42 @@ void AppendTrailer() {
     Shut(captureFile, kCaptureName);
 }
 
+void CopyPiece(void* context, const TextSink& out) {
+    NamedFile& piece = *static_cast<NamedFile*>(context);
+    if (uint16_t error = pc::fileOpen(WrittenName(piece.file), pc::kOpenRead, piece.file.handle))
+        Fail(error, piece.name);
+    piece.file.open = true;
+    uint16_t done;
+    do {
+        uint16_t error;
+        done = pc::fileRead(piece.file.handle, info, kModeInfoSize, error);
+        if (error) Fail(error, piece.name);
+        out.write(out.context, reinterpret_cast<const char*>(info), done);
+    } while (done == kModeInfoSize);
+    piece.file.open = false;
+    if (uint16_t error = pc::fileClose(piece.file.handle)) Fail(error, piece.name);
+}
+
+void RunModeTestToFile() {
+    trailer.flags |= kTrailerTested;
+    Start(kLinesName, linesFile);
+    Start(kWarningsName, warningsFile);
+    NamedFile lines = {linesFile, kLinesName}, warnings = {warningsFile, kWarningsName};
+    testText = StartModeTestText(controller, TextSink{&lines, WriteToNamed}, TextSink{&warnings, WriteToNamed});
+    ModeSource modes = {nullptr, Rewind, Next};
+    if (!RunModeTests(controller, modes, VerdictSink{&trailer, KeepVerdict})) trailer.flags |= kTrailerEscaped;
+    CloseReader();
+    Shut(linesFile, kLinesName);
+    Shut(warningsFile, kWarningsName);
+    Start(kTestName, testFile);
+    NamedFile text = {testFile, kTestName};
+    WriteModeTestFile(controller, testText, TextCopy{&lines, CopyPiece}, TextCopy{&warnings, CopyPiece},
+                      TextSink{&text, WriteToNamed});
+    Shut(testFile, kTestName);
+    DropNewFile(linesFile);
+    DropNewFile(warningsFile);
+}
+
 void RunTests(const Choices& choices) {
     if (choices.edid) {
         trailer.flags |= kTrailerEdidAsked;
@@ -233,30 +275,15 @@ void RunTests(const Choices& choices) {
             Shut(edidFile, kEdidName);
         }
     }
-    if (choices.test) {
-        trailer.flags |= kTrailerTested;
-        ModeSource modes = {nullptr, Rewind, Next};
-        if (!RunModeTests(controller, modes, VerdictSink{&trailer, KeepVerdict})) trailer.flags |= kTrailerEscaped;
-        CloseReader();
-        Start(kTestName, testFile);
-        NamedFile text = {testFile, kTestName};
-        WriteModeTestFile(controller, trailer, TextSink{&text, WriteToNamed});
-        Shut(testFile, kTestName);
-    }
+    if (choices.test) RunModeTestToFile();
     AppendTrailer();
 }
 
 void SayTests(const Choices& choices) {
-    TextBuf<96> line;
+    ReportLine line;
     if (choices.test) {
-        TestTally tally = TallyOf(trailer);
         line.put("Mode test: ");
-        line.putDecimal(tally.passed);
-        line.put(" passed, ");
-        line.putDecimal(tally.failed);
-        line.put(" failed, ");
-        line.putDecimal(tally.skipped);
-        line.put(" skipped");
+        PutTestTally(line, testText.tally);
         if (trailer.flags & kTrailerEscaped) line.put(" (ended by Esc)");
         line.put("\r\n");
         Say(line.bytes());
@@ -334,5 +361,6 @@ void RunVbeDump() {
     }
     line.put("\r\n");
     Say(line.bytes());
-    pc::exitProgram(facts.mode640x480x8 ? VBEDUMP_HAS_640x480x8 : VBEDUMP_NO_640x480x8);
+    if (!facts.mode640x480x8) pc::exitProgram(VBEDUMP_NO_640x480x8);
+    pc::exitProgram(choices.test && testText.tally.failed ? VBEDUMP_MODE_FAILED : VBEDUMP_HAS_640x480x8);
 }

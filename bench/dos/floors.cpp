@@ -66,6 +66,40 @@ void MovSpans(const Span* span, const Span* end) {
     }
 }
 
+// 128 byte stores, each "mov %al, %gs:k(%di)" for k = -128 .. -1 (4 bytes
+// of code each), then a return. Entered n stores before the end, it stores
+// the n bytes below DI.
+constexpr uint16_t UNROLLED = 128, UNROLLED_STORE_BYTES = 4;
+asm(".text\n"
+    "UnrolledStores:\n"
+    ".set k, -128\n"
+    ".rept 128\n"
+    "movb %al, %gs:k(%di)\n"
+    ".set k, k+1\n"
+    ".endr\n"
+    "UnrolledStoresEnd:\n"
+    "retl\n");
+extern "C" char UnrolledStoresEnd[];
+
+void StoreBelow(uint16_t entry, uint16_t end, uint8_t value) {
+    asm volatile("calll *%k[entry]" : : [entry] "r"(uint32_t{entry}), "D"(end), "a"(value) : "memory");
+}
+
+// A stride of UNROLLED_STORE_BYTES makes every store; 0 enters at the return,
+// which leaves the same walk and calls without a store. noipa: the two must
+// run the same code.
+__attribute__((noipa)) void UnrolledSpans(const Span* span, const Span* end, uint16_t stride) {
+    const uint16_t last = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(UnrolledStoresEnd));
+    for (; span != end; ++span) {
+        uint16_t at = span->offset, left = span->count;
+        for (; left > UNROLLED; left = static_cast<uint16_t>(left - UNROLLED)) {
+            at = static_cast<uint16_t>(at + UNROLLED);
+            StoreBelow(static_cast<uint16_t>(last - UNROLLED * stride), at, span->value);
+        }
+        StoreBelow(static_cast<uint16_t>(last - left * stride), static_cast<uint16_t>(at + left), span->value);
+    }
+}
+
 void StosdSpans(const Span* span, const Span* end) {
     uint16_t saved;
     asm volatile("movw %%es, %0\n\tmovw %1, %%es" : "=&r"(saved) : "r"(pc::kWindowSegment));
@@ -115,9 +149,15 @@ uint32_t ReplayTrace(const char* file, Floor floor, uint32_t& bytes) {
             const Span* stop = piece;
             while (stop != end && stop->bank == bank) bytes += (stop++)->count;
             uint32_t start = PitNow();
-            if (floor == Floor::MovStores) MovSpans(piece, stop);
+            if (floor == Floor::BareStores) UnrolledSpans(piece, stop, UNROLLED_STORE_BYTES);
+            else if (floor == Floor::MovStores) MovSpans(piece, stop);
             else StosdSpans(piece, stop);
             pit += PitNow() - start - readCost;
+            if (floor == Floor::BareStores) {
+                start = PitNow();
+                UnrolledSpans(piece, stop, 0);
+                pit -= PitNow() - start - readCost;
+            }
             piece = stop;
         }
     }

@@ -2,7 +2,8 @@
 # Runs programs headless in one DOSBox session (S3 card, fixed cycles) and copies the *.TXT they write out.
 # usage: run_pxbench.sh WORK_DIR CYCLES FONTS_DIR TRACE_DIR COMMAND...
 #   each COMMAND is a .COM file and its arguments, as one word with ':' for
-#   the blank: build/bench-dos/PXBENCH.COM:MENU runs "PXBENCH MENU".
+#   the blank: build/bench-dos/PXBENCH.COM:MENU runs "PXBENCH MENU". A
+#   word +FILE copies FILE beside them without running it.
 set -e
 work=$1 cycles=$2 fonts=$3 traces=$4
 shift 4
@@ -12,6 +13,7 @@ cp -r "$fonts" "$work/c/fonts"
 [ -z "$traces" ] || cp "$traces"/*.TRC "$work/c/"
 printf '@echo off\r\n' > "$work/c/RUN.BAT"
 for command in "$@"; do
+  case $command in +*) cp "${command#+}" "$work/c/"; continue ;; esac
   com=${command%%:*}
   args=$(echo "${command#"$com"}" | tr ':' ' ')
   name=$(basename "$com" .COM)

@@ -76,7 +76,9 @@ extern "C" [[noreturn]] void RunPxBench() {
     for (const ScreenCase& c : kScreenCases) {
         ReportLine(c.name, "draw", SCREEN_DRAWS, TimeDraws(c.draw, SCREEN_DRAWS), 0);
         uint32_t bytes;
-        uint32_t pit = ReplayTrace(c.trace, Floor::MovStores, bytes);
+        uint32_t pit = ReplayTrace(c.trace, Floor::BareStores, bytes);
+        ReportLine(c.name, "bare", 1, pit, bytes);
+        pit = ReplayTrace(c.trace, Floor::MovStores, bytes);
         ReportLine(c.name, "mov", 1, pit, bytes);
         pit = ReplayTrace(c.trace, Floor::RepStosd, bytes);
         ReportLine(c.name, "stosd", 1, pit, bytes);

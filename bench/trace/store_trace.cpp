@@ -4,6 +4,9 @@
 // offset u16, byte count u16, value u8, 64 KB bank u8. Neighbouring stores
 // of one value into one bank are one record: the cheapest way the machine
 // can make the same bytes.
+//
+// DIR/CALLS.TXT has a line for each screen: its trace file, then the 4F05h
+// (window) and 4F01h (mode information) calls it made.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -100,9 +103,13 @@ int main(int argc, char** argv) {
     int16_t bpp = 8;
     SetMode640x480(bpp);
     FillFontTable();
+    std::string calls;
     for (const Screen& s : kScreens) {
         trace.clear();
+        int bankCalls = vpc::bankCallCount(), modeInfoCalls = vpc::modeInfoCallCount();
         s.draw();
+        calls += std::string(s.file) + " " + std::to_string(vpc::bankCallCount() - bankCalls) + " " +
+                 std::to_string(vpc::modeInfoCallCount() - modeInfoCalls) + "\n";
         std::vector<uint8_t> bytes;
         uint64_t stored = 0;
         for (const Span& span : trace) {
@@ -117,6 +124,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s %zu spans %llu bytes\n", s.file, trace.size(), static_cast<unsigned long long>(stored));
+    }
+    FILE* f = std::fopen((std::filesystem::path(out) / "CALLS.TXT").c_str(), "w");
+    if (!f || std::fputs(calls.c_str(), f) < 0 || std::fclose(f) != 0) {
+        std::fprintf(stderr, "CALLS.TXT: cannot write\n");
+        return 1;
     }
     return 0;
 }

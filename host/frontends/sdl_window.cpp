@@ -1,5 +1,4 @@
 // The window frontend: the virtual PC's screen in an SDL window, on the real clock, keys from the keyboard.
-#include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "host/frontends/frontend.h"
 #include "platform/vpc/machine.h"
 #include "host/frontends/sdl_keys.h"
+#include "host/frontends/sdl_library.h"
 #include "host/frontends/text_screen.h"
 
 namespace vpc {
@@ -33,9 +33,9 @@ uint32_t localHundredthsSinceMidnight() {
 }
 
 // The largest whole factor at which the 640 x 480 screen fits the desktop.
-int fittingScale() {
+int fittingScale(const SdlLibrary& sdl) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    if (sdl.GetDisplayUsableBounds(0, &usable) != 0) return 1;
     int scale = std::min(usable.w / kScreenWidth, (usable.h - kTitleBarAllowance) / kScreenHeight);
     return scale < 1 ? 1 : scale;
 }
@@ -59,45 +59,47 @@ void reportLostDisplay() {
 
 class WindowFrontend final : public Frontend {
 public:
+    explicit WindowFrontend(const SdlLibrary& sdl) : sdl_(&sdl) {}
+
     ~WindowFrontend() override {
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        if (texture_) sdl_->DestroyTexture(texture_);
+        if (renderer_) sdl_->DestroyRenderer(renderer_);
+        if (window_) sdl_->DestroyWindow(window_);
+        sdl_->Quit();
     }
 
     bool open(int scale, std::string& error) {
         // Ctrl+C in the terminal stays a plain interrupt rather than a closed window.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            error = SDL_GetError();
+        sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        sdl_->SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        if (sdl_->Init(SDL_INIT_VIDEO) != 0) {
+            error = sdl_->GetError();
             return false;
         }
         reportLostDisplay();
         // Without a reachable display SDL falls back to drivers that show nothing.
-        std::string driver = SDL_GetCurrentVideoDriver();
+        std::string driver = sdl_->GetCurrentVideoDriver();
         if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
             error = "no display could be reached";
             return false;
         }
-        if (scale == 0) scale = fittingScale();
-        window_ = SDL_CreateWindow("Pixmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
+        if (scale == 0) scale = fittingScale(*sdl_);
+        window_ = sdl_->CreateWindow("Pixmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
                                    kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (window_) renderer_ = sdl_->CreateRenderer(window_, -1, 0);
         if (!renderer_) {
-            error = SDL_GetError();
+            error = sdl_->GetError();
             return false;
         }
-        SDL_StartTextInput();
+        sdl_->StartTextInput();
         return true;
     }
 
     int run(const Card& card, const Options& options, ProgramEntry program) override {
         Options windowed = options;
         windowed.clockStart = localHundredthsSinceMidnight();
-        uint64_t start = SDL_GetTicks64();
-        windowed.realClock = [start] { return uint32_t((SDL_GetTicks64() - start) / 10); };
+        uint64_t start = sdl_->GetTicks64();
+        windowed.realClock = [this, start] { return uint32_t((sdl_->GetTicks64() - start) / 10); };
         windowed.pollHook = [this] { poll(); };
         return runProgram(card, windowed, program);
     }
@@ -109,7 +111,7 @@ private:
     // when a wait begins; within one it is refreshed only slowly.
     void poll() {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (sdl_->PollEvent(&event)) {
             if (event.type == SDL_QUIT) closed_ = true;
             if (event.type == SDL_WINDOWEVENT) stale_ = true;
             if (event.type == SDL_KEYDOWN) {
@@ -131,37 +133,38 @@ private:
         }
         size_t waits = timedWaitStartTimes().size();
         if (waits != waitsShown_) stale_ = true;
-        uint64_t now = SDL_GetTicks64();
+        uint64_t now = sdl_->GetTicks64();
         if (now - lastFrame_ >= (stale_ ? kFrameMs : kIdleFrameMs)) {
             lastFrame_ = now;
             waitsShown_ = waits;
             stale_ = false;
             present();
         }
-        SDL_Delay(1);
+        sdl_->Delay(1);
     }
 
     void present() {
         Screen screen = visibleScreen();
         if (screen.width == 0) screen = currentTextScreen();
         if (!texture_ || screen.width != textureWidth_ || screen.height != textureHeight_) {
-            if (texture_) SDL_DestroyTexture(texture_);
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screen.width,
+            if (texture_) sdl_->DestroyTexture(texture_);
+            texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, screen.width,
                                          screen.height);
             textureWidth_ = screen.width;
             textureHeight_ = screen.height;
         }
-        SDL_UpdateTexture(texture_, nullptr, screen.rgb.data(), screen.width * 4);
+        sdl_->UpdateTexture(texture_, nullptr, screen.rgb.data(), screen.width * 4);
         // A smaller screen (the 640 x 400 text screen) sits in the middle of the 640 x 480 area.
         int areaWidth = std::max(screen.width, kScreenWidth), areaHeight = std::max(screen.height, kScreenHeight);
-        SDL_RenderSetLogicalSize(renderer_, areaWidth, areaHeight);
+        sdl_->RenderSetLogicalSize(renderer_, areaWidth, areaHeight);
         SDL_Rect place{(areaWidth - screen.width) / 2, (areaHeight - screen.height) / 2, screen.width, screen.height};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, &place);
-        SDL_RenderPresent(renderer_);
+        sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        sdl_->RenderClear(renderer_);
+        sdl_->RenderCopy(renderer_, texture_, nullptr, &place);
+        sdl_->RenderPresent(renderer_);
     }
 
+    const SdlLibrary* sdl_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -176,7 +179,9 @@ private:
 }  // namespace
 
 std::unique_ptr<Frontend> makeWindowFrontend(int scale, std::string& error) {
-    auto frontend = std::make_unique<WindowFrontend>();
+    const SdlLibrary* sdl = loadSdl(error);
+    if (!sdl) return nullptr;
+    auto frontend = std::make_unique<WindowFrontend>(*sdl);
     if (!frontend->open(scale, error)) return nullptr;
     return frontend;
 }

@@ -41,9 +41,11 @@ bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
     if (len < kTrailerHeadSize || ReadLe16(bytes) != 0xFFFF) return false;
     for (uint16_t i = 0; i < 8; ++i)
         if (bytes[2 + i] != static_cast<uint8_t>(kTag[i])) return false;
-    t.count = ReadLe16(bytes + 12);
-    if (t.count > kMostVerdicts || len != kTrailerHeadSize + uint32_t{kVerdictSize} * t.count) return false;
+    uint16_t stored = ReadLe16(bytes + 12);
+    if (stored > kMostStoredVerdicts || len != kTrailerHeadSize + uint32_t{kVerdictSize} * stored) return false;
+    t.count = stored < kMostVerdicts ? stored : kMostVerdicts;
     t.flags = bytes[10];
+    if (stored > t.count) t.flags |= kTrailerVerdictsCut;
     t.edidState = bytes[11];
     t.edidAx = 0;
     if (t.edidState > EDID_READ) return false;
@@ -67,7 +69,7 @@ bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
         v.fillCounts = ReadLe32(at + 22);
         v.fillBytes = ReadLe32(at + 26);
         v.bankCounts = ReadLe32(at + 30);
-        if (v.outcome > TEST_SKIP_SAME || v.set > SET_OTHER_MODE || v.window > WINDOW_OK_WRITE_B ||
+        if (v.outcome > TEST_SKIP_FIXED_WINDOW || v.set > SET_OTHER_MODE || v.window > WINDOW_OK_FIXED ||
             v.seen > SEEN_NOT_TRIED)
             return false;
     }

@@ -15,7 +15,10 @@
 
 constexpr uint16_t kTrailerHeadSize = 142;
 constexpr uint16_t kVerdictSize = 34;
-constexpr uint16_t kMostVerdicts = 160;
+// VBEDUMP keeps the first 120 verdicts (VBETEST.TXT holds them all); older
+// VBEDUMPs stored up to 160, of which a reader keeps as many.
+constexpr uint16_t kMostVerdicts = 120;
+constexpr uint16_t kMostStoredVerdicts = 160;
 constexpr uint16_t kEdidSize = 128;
 
 constexpr uint8_t kTrailerEdidAsked = 0x01;

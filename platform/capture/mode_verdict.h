@@ -8,11 +8,12 @@ enum TestOutcome : uint8_t {
     TEST_SKIP_UNSUPPORTED = 1,  // attribute bit 0 clear
     TEST_SKIP_TEXT = 2,         // text model or attribute bit 4 clear
     TEST_SKIP_DEPTH = 3,        // 1 or 2 bits per pixel, or more than 32
-    TEST_SKIP_TOO_LARGE = 4,    // needs more than the card's memory
+    TEST_SKIP_TOO_LARGE = 4,    // needs more than the card's memory (captures of older VBEDUMPs; now tried)
     TEST_SKIP_NO_WINDOW = 5,    // no banked window (attribute bit 6, or window A missing)
     TEST_SKIP_SIZE_UNKNOWN = 6, // width, height or bits missing
     TEST_SKIP_ESC = 7,          // Esc ended the test before this mode
     TEST_SKIP_SAME = 8,         // the very answer of a lower number (setDetail), tried there
+    TEST_SKIP_FIXED_WINDOW = 9, // the window does not move (VBE 2.0+ bit 0 clear) and the page is larger
 };
 
 enum SetVerdict : uint8_t {
@@ -31,6 +32,8 @@ enum WindowVerdict : uint8_t {
     WINDOW_NOT_TRIED = 6,
     WINDOW_OK_READ_B = 7,        // ok: window A only writes, so B read back
     WINDOW_OK_WRITE_B = 8,       // ok: window A only reads, so B wrote
+    WINDOW_UNMOVED = 9,          // ok where not moved: 4F05h answers, but the window stays (a warning)
+    WINDOW_OK_FIXED = 10,        // ok: one window that does not move, as bit 0 says, and the page fits it
 };
 
 enum SeenVerdict : uint8_t {

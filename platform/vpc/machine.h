@@ -10,6 +10,7 @@
 
 #include "platform/little_endian.h"
 #include "platform/vpc/virtual_pc.h"
+#include "platform/vpc/zeroed_bytes.h"
 #include "platform/pc.h"
 
 namespace vpc {
@@ -46,12 +47,13 @@ struct OpenFile {
 struct Machine {
     Card card;
     Options options;
-    std::vector<uint8_t> memory;  // the first megabyte
+    ZeroedBytes memory;  // the first megabyte
     // The card's video memory and, past its end, one window's worth of bytes
     // that nothing shows or reads: the window pointer stays addressable for
     // 64 KB at every position.
-    std::vector<uint8_t> videoStore;
+    ZeroedBytes videoStore;
     std::span<uint8_t> video;     // the card's video memory
+    uint32_t videoWritten = 0;    // video memory from here on is still zero since the last clear
 
     // Video mode.
     int mode = 3;
@@ -106,6 +108,8 @@ void resetMemory();
 void resetVideoMemory(uint32_t size);
 // Moves the window to video memory byte base (base < video.size()).
 void placeWindow(uint32_t base);
+// Zeroes the video memory, as a mode set without its keep bit does.
+void clearVideoMemory();
 void loadRomFonts(uint8_t* memory);
 void loadDefaultPalette();
 void resetFiles();

@@ -53,25 +53,41 @@ uint32_t videoSpan(uint32_t linear, uint32_t n, uint32_t& videoOffset, bool read
 
 void resetMemory() {
     Machine& m = machine();
-    m.memory.assign(kRealMemorySize, 0);
+    m.memory.reset(kRealMemorySize);
     m.memory[(uint32_t{kRomSegment} << 4) + kRomFarReturn] = 0xCB;  // retf
     loadRomFonts(m.memory.data());
 }
 
 void resetVideoMemory(uint32_t size) {
     Machine& m = machine();
-    m.videoStore.assign(size_t{size} + kWindowSize, 0);
+    m.videoStore.reset(size_t{size} + kWindowSize);
     m.video = std::span<uint8_t>(m.videoStore.data(), size);
+    m.videoWritten = 0;
     placeWindow(0);
 }
 
+// Only the window writes video memory: what it never covered is still zero,
+// and clearing it would map megabytes that nothing draws.
 void placeWindow(uint32_t base) {
-    machine().windowBase = base;
-    pc::windowBytes = machine().videoStore.data() + base;
+    Machine& m = machine();
+    m.windowBase = base;
+    m.videoWritten = std::max(m.videoWritten, std::min<uint32_t>(base + kWindowSize, videoMemorySize()));
+    pc::windowBytes = m.videoStore.data() + base;
+}
+
+void clearVideoMemory() {
+    Machine& m = machine();
+    std::memset(m.video.data(), 0, m.videoWritten);
+    m.videoWritten = 0;
+    placeWindow(m.windowBase);
 }
 
 uint8_t* realMemory() { return machine().memory.data(); }
-uint8_t* videoMemory() { return machine().video.data(); }
+// Whoever holds the pointer may write anywhere.
+uint8_t* videoMemory() {
+    machine().videoWritten = videoMemorySize();
+    return machine().video.data();
+}
 uint32_t videoMemorySize() { return static_cast<uint32_t>(machine().video.size()); }
 
 }  // namespace vpc

@@ -90,7 +90,7 @@ void setMode(pc::Regs& r) {
     m.mode = number;
     m.textColumns = 0;
     takeModeBlock(mode->info, mode->realGranularityKb);
-    if (clear) std::fill(m.video.begin(), m.video.end(), uint8_t{0});
+    if (clear) clearVideoMemory();
     loadDefaultPalette();
     r.ax = kDone;
 }
@@ -159,9 +159,10 @@ void takeModeBlock(const std::array<uint8_t, 256>& info, uint16_t realGranularit
     placeWindow(0);
     m.readBase = 0;
     // Windows A and B both lie at A000h; a text mode's empty block leaves the window readable.
+    // Bit 0 is not asked: from VBE 2.0 on it says whether a window moves, not whether it exists.
     ModeInfoBlock block = DecodeModeInfo(info.data());
     bool textMode = block.modeAttributes == 0;
-    m.windowReadable = textMode || (block.winAAttributes & 0x03) == 0x03 || (block.winBAttributes & 0x03) == 0x03;
+    m.windowReadable = textMode || ((block.winAAttributes | block.winBAttributes) & 0x02);
 }
 
 void installControllerCopy() {

@@ -55,7 +55,7 @@ bool setVgaMode(uint8_t number, bool clear) {
             takeModeBlock(answered->info, answered->realGranularityKb);
         else
             takeModeBlock(v.textColumns ? std::array<uint8_t, 256>{} : modeInfoFor(v.geometry, 256 * 1024), 0);
-        if (clear) std::fill(m.video.begin(), m.video.end(), uint8_t{0});
+        if (clear) clearVideoMemory();
         loadDefaultPalette();
         return true;
     }

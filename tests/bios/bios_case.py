@@ -99,10 +99,11 @@ CASES.update({
         "qemu-cirrus", "every screen by key equals the host's shot, with 16 KB window granularity",
         steps=SCREEN_STEPS),
     # The Cirrus SeaVGABIOS answers 4F05h in the VGA modes, with 16 KB granularity, but the
-    # window stays at 0: a page past 16 KB writes over its own first bank.
+    # window stays at 0: a page past 16 KB works only through the window as the mode set left it.
     "mode_test_qemu_cirrus": Case(
         "qemu-cirrus", MODE_TEST, mode_test_warnings=[
-            f"{mode}: banked window: readback differs at bank 0" for mode in ("010h", "012h", "013h", "06Ah")]),
+            f"{mode}: banked window: 4F05h answers, but the window does not move (the page fits it unmoved)"
+            for mode in ("010h", "012h", "013h", "06Ah")]),
     "mode_test_qemu_vmware": Case(
         "qemu-vmware", MODE_TEST, mode_test_warnings=[]),
     "mode_test_qemu_qxl": Case(
@@ -362,6 +363,9 @@ def check_mode_test(run):
         with open(os.path.join(run.work, "host-VBETEST.TXT"), "wb") as f:
             f.write(host.stdout)
         problems.append(f"the verdicts differ from pixmora --test-modes --card {card_of(run.case.machine)} (host-VBETEST.TXT)")
+    committed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mode-tests", f"{run.case.machine}.txt")
+    if verdicts(text) != open(committed, encoding="cp437").read():
+        problems.append(f"the verdicts differ from the committed {committed}")
     warnings = text.replace("\r\n", "\n").split("\nWarnings\n")[-1].splitlines()
     expected = [f"  {w}" for w in run.case.mode_test_warnings] or ["  none"]
     if warnings != expected:

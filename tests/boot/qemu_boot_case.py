@@ -36,6 +36,9 @@ def check_mode_test(args, files):
         with open(os.path.join(args.work, "host-VBETEST.TXT"), "wb") as f:
             f.write(host.stdout)
         problems.append("VBETEST.TXT's verdicts differ from pixmora --test-modes --card VBEDUMP.BIN (host-VBETEST.TXT)")
+    committed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bios", "mode-tests", "qemu-std.txt")
+    if verdicts(text) != open(committed, encoding="cp437").read():
+        problems.append(f"VBETEST.TXT's verdicts differ from the committed {committed}")
     if " 0 failed," not in text or "Warnings\r\n  none\r\n" not in text:
         problems.append("a mode failed the test")
     return problems

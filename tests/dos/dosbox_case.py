@@ -176,6 +176,9 @@ def check_mode_test(run):
         with open(os.path.join(run.work, "host-VBETEST.TXT"), "wb") as f:
             f.write(host.stdout)
         problems.append(f"VBETEST.TXT's verdicts differ from pixmora --test-modes --card {name} (host-VBETEST.TXT)")
+    committed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "mode-tests", f"{run.case.machine}.txt")
+    if verdicts(text) != open(committed, encoding="cp437").read():
+        problems.append(f"VBETEST.TXT's verdicts differ from the committed {committed}")
     if not re.search(r"modes: \d+ passed, 0 failed, 0 skipped\r\n", text) or "Warnings\r\n  none\r\n" not in text:
         problems.append("not every mode passed")
     committed = open(os.path.join(CARDS, f"dosbox_{run.case.machine}.bin"), "rb").read()
@@ -260,6 +263,10 @@ CASES = {
                               cycles="fixed 20000", vbedump=VbeDump(0, re.escape(
                                   "Mode test: 42 passed, 0 failed, 0 skipped\r\nEDID: no DDC\r\n"
                                   "VBE 2.0, 2048 KB, 42 modes, 640x480x8: 101h\r\n"), "/TEST /EDID")),
+    "mode_test_vesa_nolfb": Case("vesa_nolfb", False, 0, r"", 42, [check_mode_test], pixmora=False,
+                                 cycles="fixed 20000", vbedump=VbeDump(0, re.escape(
+                                     "Mode test: 42 passed, 0 failed, 0 skipped\r\n"
+                                     "VBE 2.0, 2048 KB, 42 modes, 640x480x8: 101h\r\n"), "/TEST")),
     "mode_test_vesa_oldvbe": Case("vesa_oldvbe", False, 0, r"", 19, [check_mode_test], pixmora=False,
                                   cycles="fixed 20000", vbedump=VbeDump(0, re.escape(
                                       "Mode test: 19 passed, 0 failed, 0 skipped\r\n"

@@ -8,8 +8,10 @@ def start(log, screen="1024x768x24"):
     """The server and its DISPLAY, once it takes clients; its output goes to log."""
     read_end, write_end = os.pipe()
     # -noreset: a server resets when its last client leaves, and refuses whoever connects meanwhile.
+    # -nolisten unix: clients reach it through Linux's abstract socket, so nothing is left in
+    # /tmp/.X11-unix, a folder outside the test's own.
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-nolisten", "tcp",
-                               "-screen", "0", screen],
+                               "-nolisten", "unix", "-screen", "0", screen],
                               pass_fds=[write_end], stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     os.close(write_end)
     with os.fdopen(read_end) as f:
@@ -29,7 +31,7 @@ def start(log, screen="1024x768x24"):
 
 
 def stop(server):
-    """Asked first: a killed server leaves its socket and lock file in /tmp."""
+    """Asked first: a killed server may leave its lock file in /tmp."""
     server.terminate()
     try:
         server.wait(timeout=10)

@@ -49,6 +49,12 @@ vpc::Card WithWindows(vpc::Card card, uint8_t a, uint8_t b) {
     return card;
 }
 
+vpc::Card WithVersion(vpc::Card card, uint16_t version) {
+    card.controller[vpc::vbe::kVersion] = static_cast<uint8_t>(version);
+    card.controller[vpc::vbe::kVersion + 1] = static_cast<uint8_t>(version >> 8);
+    return card;
+}
+
 TEST(ModeTest, VerdictsOfTheHostCards) {
     struct Case {
         const char* name;
@@ -61,13 +67,16 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
          "101h  640x480x8      set ok, window ok, shown\n"
          "103h  800x600x8      set fails: 4F02h answers AX=014Fh\n"
          "105h  1024x768x8     set ok, window ok, shown\n"
-         "107h  1280x1024x8    skipped: needs 1280 KB, the card has 1024 KB\n"
+         // Tried though its block needs more than the memory figure (as bochs-display,
+         // 32 KB short, sets such modes): the verdict says what happened, the figure warns.
+         "107h  1280x1024x8    set ok, 4F05h refuses bank 19\n"
          "111h  640x480x16     set ok, window ok, shown\n"
          "\n"
          "Warnings\n"
          "  100h: banked window: readback differs at bank 3\n"
          "  103h: listed as supported, but set fails: 4F02h answers AX=014Fh\n"
-         "  107h: listed as supported, but needs 1280 KB, the card has 1024 KB\n"},
+         "  107h: banked window: 4F05h refuses bank 19\n"
+         "  107h: needs 1280 KB, the card reports 1024 KB\n"},
         {"split-windows", vpc::loadCard("split-windows"),
          "100h  640x400x8      set ok, window ok, read through B, shown\n"
          "101h  640x480x8      set ok, window ok, read through B, shown\n"
@@ -94,6 +103,19 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
          "  101h: banked window: window not readable\n"},
         {"read-only window A, B writes", WithWindows(vpc::cardFromModes({{0x101, 640, 480, 8}}), 0x03, 0x05),
          "101h  640x480x8      set ok, window ok, written through B, shown\n"
+         "\n"
+         "Warnings\n"
+         "  none\n"},
+        // VBE 2.0 and later: bit 0 clear is one window that does not move (the ATI
+        // SeaVGABIOS), tried where the page fits it; VBE 1.2: no window at all.
+        {"window that does not move", WithVersion(WithWindows(vpc::cardFromModes({{0x10D, 320, 200, 8}, {0x101, 640, 480, 8}}), 0x06, 0), 0x0300),
+         "101h  640x480x8      skipped: the window does not move and the page is larger\n"
+         "10Dh  320x200x8      set ok, window ok, not relocatable, shown\n"
+         "\n"
+         "Warnings\n"
+         "  none\n"},
+        {"VBE 1.2 window without bit 0", WithVersion(WithWindows(vpc::cardFromModes({{0x101, 640, 480, 8}}), 0x06, 0), 0x0102),
+         "101h  640x480x8      skipped: no banked window\n"
          "\n"
          "Warnings\n"
          "  none\n"},
@@ -150,7 +172,7 @@ TEST(ModeTest, EveryModeOfTheGoodCardsPasses) {
 
 // The captured SeaVGABIOS cards answer for their VGA modes: the std BIOS with 64 KB
 // granularity, the Cirrus one with 16 KB and a window that 4F05h does not move there,
-// so the VGA modes whose page passes 16 KB fail as they do in QEMU.
+// so the VGA modes whose page passes 16 KB work only unmoved, as they do in QEMU.
 TEST(ModeTest, CapturedVgaModesBankAsTheirBios) {
     std::string standard = TestModes(vpc::loadCard("qemu-std"));
     EXPECT_NE(standard.find("013h  320x200x8      set ok, window ok, shown\n"), std::string::npos) << standard;
@@ -160,10 +182,13 @@ TEST(ModeTest, CapturedVgaModesBankAsTheirBios) {
     EXPECT_NE(cirrus.find("101h  640x480x8      set ok, window ok, shown\n"), std::string::npos);
     EXPECT_EQ(cirrus.substr(cirrus.find("Warnings\n")),
               "Warnings\n"
-              "  010h: banked window: readback differs at bank 0\n"
-              "  012h: banked window: readback differs at bank 0\n"
-              "  013h: banked window: readback differs at bank 0\n"
-              "  06Ah: banked window: readback differs at bank 0\n");
+              "  010h: banked window: 4F05h answers, but the window does not move (the page fits it unmoved)\n"
+              "  012h: banked window: 4F05h answers, but the window does not move (the page fits it unmoved)\n"
+              "  013h: banked window: 4F05h answers, but the window does not move (the page fits it unmoved)\n"
+              "  06Ah: banked window: 4F05h answers, but the window does not move (the page fits it unmoved)\n");
+    EXPECT_NE(cirrus.find("013h  320x200x8      set ok, window ok unmoved, 4F05h does not move it, shown\n"),
+              std::string::npos) << cirrus;
+    EXPECT_NE(cirrus.find(" 0 failed, "), std::string::npos) << "a warning, not a failure";
 }
 
 // Esc while the first mode is shown ends the test at once; the rest are listed as skipped.

@@ -122,7 +122,7 @@ TEST(VbeDumpRun, LongListOutsideTheBlockIsCutAt110) {
 TEST(VbeDumpRun, ModeTestGoesIntoItsFileTheCaptureAndTheReport) {
     vpc::Card liar = vpc::loadCard("liar");
     DumpResult run = DumpOn(liar, {}, " /test");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 5) << "a mode failed";
     EXPECT_EQ(vpc::currentMode(), 0x03);
     EXPECT_EQ(run.text, "Mode test: 3 passed, 3 failed, 0 skipped\r\nVBE 2.0, 1024 KB, 6 modes, 640x480x8: 101h\r\n");
     int status = -1;
@@ -133,6 +133,24 @@ TEST(VbeDumpRun, ModeTestGoesIntoItsFileTheCaptureAndTheReport) {
     EXPECT_NE(report.find("\r\nMode test (VBEDUMP /TEST)\r\n100h  640x400x8      set ok, readback differs at bank 3"),
               std::string::npos) << report;
     EXPECT_NE(report.find("\r\n  103h: listed as supported, but set fails: 4F02h answers AX=014Fh\r\n"), std::string::npos);
+}
+
+// VBETEST.TXT holds every mode however many answer; the capture's trailing
+// block keeps the first 120, and the report says so.
+TEST(VbeDumpRun, ModeTestFileHoldsMoreModesThanTheCaptureKeeps) {
+    std::vector<vpc::ModeRow> rows = {{0x101, 640, 480, 8}};
+    for (uint16_t i = 1; i < 170; ++i)
+        rows.push_back({static_cast<uint16_t>(0x101 + i), static_cast<uint16_t>(320 + 8 * i), 200, 8});
+    vpc::Card many = vpc::cardFromModes(rows);
+    DumpResult run = DumpOn(many, {}, "/TEST");
+    EXPECT_EQ(run.status, 0) << "every mode passed";
+    std::string text = run.file("VBETEST.TXT");
+    EXPECT_NE(text.find(", 170 modes: 170 passed, 0 failed, 0 skipped\r\n"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("\r\n1AAh  1672x200x8     set ok, window ok, shown"), std::string::npos);
+    int status = -1;
+    EXPECT_EQ(text, vpc::modeTestText(many, {}, &status));
+    EXPECT_FALSE(run.has("VBETEST.$$1") || run.has("VBETEST.$$2")) << "the pieces are removed";
+    EXPECT_NE(run.file("VBEINFO.TXT").find("(more modes were tested; the capture keeps the first 120)"), std::string::npos);
 }
 
 TEST(VbeDumpRun, UsageAndUnknownOptions) {
@@ -170,8 +188,8 @@ const char* const kFiles[] = {"VBEDUMP.BIN", "EDID.BIN", "VBETEST.TXT", "VBEINFO
 // A failing disk at any of the four files ends the run with the German line
 // naming it, and every file stays as it was before the run: the old ones
 // whole, no new one, no temporary file. The four are written in this order:
-// the capture's entries, EDID.BIN, VBETEST.TXT, the capture's trailing
-// block, VBEINFO.TXT.
+// the capture's entries, EDID.BIN, VBETEST.TXT's pieces, VBETEST.TXT, the
+// capture's trailing block, VBEINFO.TXT.
 TEST(VbeDumpRun, AFailingDiskKeepsEveryOldFileWhole) {
     vpc::Card card = vpc::loadCard("default");
     DumpResult clean = DumpOn(card, {}, " /test /edid");
@@ -180,6 +198,10 @@ TEST(VbeDumpRun, AFailingDiskKeepsEveryOldFileWhole) {
     long entries = long(bin.find("VBETAIL")) - 2, edid = 128, test = long(clean.file("VBETEST.TXT").size());
     long trailer = long(bin.size()) - entries;
     ASSERT_GT(entries, 512);
+    // VBETEST.TXT's verdict lines go to a piece of their own first (the card warns of nothing).
+    std::string text = clean.file("VBETEST.TXT");
+    ASSERT_NE(text.find("\r\nWarnings\r\n  none\r\n"), std::string::npos);
+    long lines = long(text.find("\r\n\r\nWarnings")) + 2 - long(text.find("\r\n\r\n") + 4);
     struct Case {
         const char* what;
         std::function<void()> inject;
@@ -190,9 +212,10 @@ TEST(VbeDumpRun, AFailingDiskKeepsEveryOldFileWhole) {
     const Case cases[] = {
         {"full in the capture's entries", full(1000), "Datentraeger voll: VBEDUMP.BIN\r\n"},
         {"full in EDID.BIN", full(entries + 10), "Datentraeger voll: EDID.BIN\r\n"},
-        {"full in VBETEST.TXT", full(entries + edid + 10), "Datentraeger voll: VBETEST.TXT\r\n"},
-        {"full in the trailing block", full(entries + edid + test + 10), "Datentraeger voll: VBEDUMP.BIN\r\n"},
-        {"full in VBEINFO.TXT", full(entries + edid + test + trailer + 10), "Datentraeger voll: VBEINFO.TXT\r\n"},
+        {"full in the verdict lines", full(entries + edid + 10), "Datentraeger voll: VBELINES.TXT\r\n"},
+        {"full in VBETEST.TXT", full(entries + edid + lines + 10), "Datentraeger voll: VBETEST.TXT\r\n"},
+        {"full in the trailing block", full(entries + edid + lines + test + 10), "Datentraeger voll: VBEDUMP.BIN\r\n"},
+        {"full in VBEINFO.TXT", full(entries + edid + lines + test + trailer + 10), "Datentraeger voll: VBEINFO.TXT\r\n"},
         {"the capture's first close fails", closeFails("VBEDUMP.$$$", 1), "Pfad-/Datei-Zugriffsfehler: VBEDUMP.BIN\r\n"},
         {"the close after the trailing block fails", closeFails("VBEDUMP.$$$", 2),
          "Pfad-/Datei-Zugriffsfehler: VBEDUMP.BIN\r\n"},
