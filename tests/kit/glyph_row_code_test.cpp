@@ -14,64 +14,84 @@ constexpr int kBefore = 4;  // bytes left of the row, which no routine may touch
 
 struct RowRun {
     uint8_t row[kBefore + 16];
-    int calls;  // routines entered, the first by the call
+    int routines;  // routines entered, the first by the call
+    bool failed;
 };
 
-// Executes the routine of bits with DI at the row's left pixel, up to its RET.
-RowRun Execute(uint8_t bits) {
+// The routines' segment as PIXMORA.COM fills it.
+struct Segment {
+    uint8_t code[pc::kGlyphRowCodeBytes];
+    Segment() {
+        for (int b = 0; b < 256; ++b) {
+            uint8_t routine[pc::kGlyphRowStride];
+            pc::MakeGlyphRowRoutine(uint8_t(b), routine);
+            std::memcpy(code + b * pc::kGlyphRowStride, routine, sizeof routine);
+        }
+    }
+};
+
+// The far call of routine bits with DI at the row's left pixel, up to its far RET.
+RowRun Execute(const Segment& segment, uint8_t bits) {
     using namespace pc::glyph_row_ops;
     RowRun run = {};
-    std::memset(run.row, 0, sizeof run.row);
-    const uint8_t* code = pc::kGlyphRowCode.bytes;
-    int ip = bits * pc::kGlyphRowStride, di = kBefore, steps = 0;
-    run.calls = 1;
+    int start = bits * pc::kGlyphRowStride, ip = start, di = kBefore;
+    run.routines = 1;
+    // Every byte a routine executes lies inside its own eight.
+    auto fetch = [&]() -> uint8_t {
+        if (ip - start >= pc::kGlyphRowStride) run.failed = true;
+        return run.failed ? kFarReturn : segment.code[ip++];
+    };
     auto store = [&](int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            ASSERT_LT(di, int(sizeof run.row)) << "bits " << int(bits);
-            run.row[di++] = kColour;
+        for (int i = 0; i < bytes && !run.failed; ++i) {
+            if (di >= int(sizeof run.row)) run.failed = true;
+            else run.row[di++] = kColour;
         }
     };
-    for (bool operand32 = false;; ++steps) {
-        if (steps > 64) {
-            ADD_FAILURE() << "bits " << int(bits) << " do not return";
+    for (int steps = 0; steps < 64 && !run.failed; ++steps) {
+        uint8_t op = fetch();
+        bool operand32 = op == kOperand32;
+        if (operand32) op = fetch();
+        if (op == kStoreByte) {
+            store(1);
+        } else if (op == kStoreWord) {
+            store(operand32 ? 4 : 2);
+        } else if (op == kIncDi) {
+            ++di;
+        } else if (op == kAddImm8 && fetch() == kToDi) {
+            di += fetch();
+        } else if (op == kJumpNear) {
+            uint8_t low = fetch();
+            uint16_t rel = uint16_t(low | fetch() << 8);
+            start = ip = uint16_t(ip + rel);
+            if (start % pc::kGlyphRowStride != 0 || start >= int(sizeof segment.code)) run.failed = true;
+            ++run.routines;
+        } else if (op == kFarReturn) {
             return run;
+        } else {
+            run.failed = true;
         }
-        uint8_t op = code[ip++];
-        if (op == kOperand32) {
-            operand32 = true;
-            continue;
-        }
-        if (op == kStoreByte) store(1);
-        else if (op == kStoreWord) store(operand32 ? 4 : 2);
-        else if (op == kIncDi) ++di;
-        else if (op == kAddImm8 && code[ip] == kToDi) di += code[ip + 1], ip += 2;
-        else if (op == kJumpNear) {
-            int target = uint16_t(ip + 2 + (code[ip] | code[ip + 1] << 8));
-            EXPECT_EQ(target % pc::kGlyphRowStride, 0) << "bits " << int(bits) << " jump into a routine's middle";
-            ip = target, ++run.calls;
-        } else if (op == kReturn) return run;
-        else {
-            ADD_FAILURE() << "bits " << int(bits) << ": unknown opcode " << int(op);
-            return run;
-        }
-        operand32 = false;
     }
+    run.failed = true;
+    return run;
 }
 
 }  // namespace
 
-// Every row byte stores exactly its set bits, from left to right, and each
-// routine it passes through stores one run of them.
+// Every row byte stores exactly its set bits, and each routine it passes
+// through stores one run of them.
 TEST(GlyphRowCode, EveryRowByteStoresItsSetBitsOnly) {
+    static const Segment segment;
     for (int bits = 0; bits < 256; ++bits) {
-        RowRun run = Execute(uint8_t(bits));
+        RowRun run = Execute(segment, uint8_t(bits));
+        ASSERT_FALSE(run.failed) << "bits " << bits << " leave their routine, the row or the known instructions";
         uint8_t expected[sizeof run.row] = {};
         int runs = 0;
         for (int k = 0; k < 8; ++k) {
-            if (bits & (0x80 >> k)) expected[kBefore + k] = kColour;
-            if ((bits & (0x80 >> k)) && !(k > 0 && (bits & (0x100 >> k)))) ++runs;
+            bool set = bits & (0x80 >> k);
+            if (set) expected[kBefore + k] = kColour;
+            if (set && (k == 0 || !(bits & (0x100 >> k)))) ++runs;
         }
         EXPECT_EQ(std::memcmp(run.row, expected, sizeof expected), 0) << "bits " << bits;
-        EXPECT_EQ(run.calls, runs == 0 ? 1 : runs) << "bits " << bits;
+        EXPECT_EQ(run.routines, runs == 0 ? 1 : runs) << "bits " << bits;
     }
 }
