@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """The boot sector in QEMU on damaged copies of the boot floppy: each BPB fault, a cut image and
 a changed loader byte end in "Startfehler: " and its reason on the debug port (the boot sector
 writes its message there as well as on the screen), and the machine then halts instead of

@@ -1,6 +1,9 @@
-"""Reads a PNG (8-bit indexed or RGB, as DOSBox and the host write them) into rows of 6-bit DAC colours."""
+"""The screens the machines and the host show, as rows of 6-bit DAC colours: PNG (8-bit indexed or
+RGB, as DOSBox and the host write them) and QEMU's screendump; and what differs between two."""
 import struct
 import zlib
+
+import qemu_machine
 
 
 def _unfilter(raw, width, height, bpp):
@@ -61,6 +64,15 @@ def read_png(path):
             pixels.append([tuple(c >> 2 for c in palette[i]) for i in row])
         else:
             pixels.append([tuple(c >> 2 for c in row[i:i + 3]) for i in range(0, len(row), 3)])
+    return width, height, pixels
+
+
+def read_ppm(path):
+    """(width, height, pixels) of QEMU's screendump, each component cut to 6 bits as read_png does."""
+    width, height, body = qemu_machine.read_screendump(path)
+    row = 3 * width
+    pixels = [[(body[y * row + x] >> 2, body[y * row + x + 1] >> 2, body[y * row + x + 2] >> 2)
+               for x in range(0, row, 3)] for y in range(height)]
     return width, height, pixels
 
 

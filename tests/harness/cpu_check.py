@@ -1,6 +1,5 @@
-#!/usr/bin/env python3
 """The start-up's CPU check must run on an 8086: no 286/386 opcodes or prefixes in it.
-usage: check_cpu_check.py FILE.S SOURCE_DIR [SECTION [END_SYMBOL]]  (default .startup.cpu_check)
+usage: python3 -m harness.cpu_check FILE.S SOURCE_DIR [SECTION [END_SYMBOL]]  (default .startup.cpu_check)
 With END_SYMBOL the code ends there (data follows it) and need not hold the FLAGS test."""
 import subprocess
 import sys

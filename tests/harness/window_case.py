@@ -1,17 +1,14 @@
-#!/usr/bin/env python3
 """The real window under Xvfb: it shows what the headless run's screenshots show, keys typed into it
 reach the program, closing it ends the program (status 0 at the menu, 1 during the wait after "VESA not
 supported"), and losing the X server ends it with status 69 and a message."""
 import argparse
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
-import x_server  # noqa: E402
+from harness import x_server
 
 SKIP = 77
 TITLE = "Pixmora"
@@ -67,11 +64,13 @@ def window_follows_keys(args, env):
     win = dos_dir(args.work, "window", args.fonts)
     program = subprocess.Popen([args.pixmora, "--dir", win, "--scale", "1"], env=env, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE)
-    if probe(args, env, "wait") != 0:
+    # The probe names the window it found: a search of xdotool's own could meet a window SDL
+    # drops meanwhile and fail with BadWindow.
+    found = subprocess.run([args.probe, "wait", TITLE], env=env, capture_output=True, text=True)
+    if found.returncode != 0:
         program.kill()
         fail("no window named %s: %s" % (TITLE, program.communicate()[1].decode(errors="replace")))
-    window = subprocess.run(["xdotool", "search", "--name", "^%s$" % TITLE], env=env, capture_output=True,
-                            text=True).stdout.split()[0]
+    window = found.stdout.split()[0]
     subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True)
     for step, shot in enumerate(expected):
         if probe(args, env, "match", shot, "10") != 0:
@@ -109,20 +108,6 @@ def close_during_text_wait(args, env):
     print("ok: closing the window during the text-mode wait ended it at once with status 1")
 
 
-def remove_socket_of(display):
-    """The socket a killed server leaves in /tmp, unless a new server has taken it over since."""
-    path = "/tmp/.X11-unix/X" + display.lstrip(":")
-    probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    try:
-        probe.connect(path)
-    except ConnectionRefusedError:
-        os.remove(path)
-    except OSError:
-        pass
-    finally:
-        probe.close()
-
-
 def lost_display(args):
     xvfb, display = start_xvfb()
     env = dict(os.environ, DISPLAY=display, ASAN_OPTIONS="detect_leaks=0")
@@ -132,12 +117,12 @@ def lost_display(args):
                                stderr=subprocess.PIPE)
     if probe(args, env, "wait") != 0:
         program.kill()
-        xvfb.kill()
+        x_server.stop(xvfb)
         fail("no window before the X server went away")
-    xvfb.kill()
-    xvfb.wait()
+    # Stopped as always, so that it takes its socket and lock file along: the program sees its
+    # connection end either way.
+    x_server.stop(xvfb)
     status, _, err = end_of(program, 10)
-    remove_socket_of(display)
     if status != 69 or b"lost the connection to the display" not in err:
         fail("losing the X server gave status %d: %r" % (status, err))
     print("ok: losing the X server ended the program with status 69 and a message")

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """The boot disk on a failing or damaged disk, as a table of QEMU boots: write errors (QEMU's
 blkdebug) in every file the run writes, in both FAT copies and in the root directory, read
 errors, and disks damaged before the boot (looped and short chains, cross-links, clusters of
@@ -25,9 +24,9 @@ import tempfile
 import time
 from dataclasses import dataclass, field
 
-sys.dont_write_bytecode = True
-import fat12_image as fat  # noqa: E402
-import qemu_machine  # noqa: E402
+import floppy
+import qemu_machine
+from harness import fat12_image as fat
 
 os.environ["PATH"] = "/usr/sbin:/sbin:" + os.environ.get("PATH", "")
 
@@ -592,7 +591,7 @@ def clean_runs(fresh, layout, disk, work):
 
 def make_setup(image_path, work, disks):
     fresh_path = os.path.join(work, "fresh.img")
-    qemu_machine.prepare_image(image_path, fresh_path, VBEDUMP_OPTIONS)
+    floppy.prepare_image(image_path, fresh_path, VBEDUMP_OPTIONS)
     fresh = open(fresh_path, "rb").read()
     os.remove(fresh_path)
     layout = fat.layout_of(fresh)
