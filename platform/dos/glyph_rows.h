@@ -4,7 +4,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "platform/dos/bios_call.h"
+#include "platform/dos/own_segment.h"
 #include "platform/dos/glyph_row_code.h"
 
 namespace pc {
