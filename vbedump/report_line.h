@@ -13,11 +13,8 @@ inline void EmitLine(const TextSink& out, ReportLine& line) {
     line.clear();
 }
 
-inline void EmitLine(const TextSink& out, Bytes text) {
-    ReportLine line;
-    line.put(text);
-    EmitLine(out, line);
-}
+// Out of line: the files that write report text share one copy.
+void EmitLine(const TextSink& out, Bytes text);
 
 // A mode number in three hex digits or more, then "h".
 inline void PutModeNumber(ReportLine& line, uint16_t mode) {
@@ -26,6 +23,8 @@ inline void PutModeNumber(ReportLine& line, uint16_t mode) {
     line.putHex(mode);
     line.put('h');
 }
+
+inline void PutEither(ReportLine& line, bool first, Bytes a, Bytes b) { line.put(first ? a : b); }
 
 inline void PadLine(ReportLine& line, uint16_t column) {
     while (line.len < column) line.put(' ');
