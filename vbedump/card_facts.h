@@ -4,6 +4,7 @@
 
 #include "platform/capture/capture_layout.h"
 #include "platform/little_endian.h"
+#include "vbedump/report_call.h"
 
 // The far pointer at field leads into the block itself: segment 0, offset below 512.
 enum class PointerTarget : uint8_t { None, Inside, Outside };
@@ -24,9 +25,9 @@ struct ControllerModeList {
     bool answered[kMostListed];
 };
 
-void ReadControllerModeList(const uint8_t* block, ControllerModeList& list);
+REPORT_CALL void ReadControllerModeList(const uint8_t* block, ControllerModeList& list);
 // Marks every entry of mode as answered (a list may repeat a number); true when listed.
-bool MarkListed(ControllerModeList& list, uint16_t mode);
+REPORT_CALL bool MarkListed(ControllerModeList& list, uint16_t mode);
 
 // A mode's fields as the report uses them.
 struct ModeFacts {
@@ -36,13 +37,17 @@ struct ModeFacts {
     bool inferred;  // width, height and bits then taken from the standard number
 };
 
-ModeFacts ModeFactsOf(uint16_t number, const uint8_t* info);
+// The fields of a mode's ModeInfoBlock; an empty VBE 1.x block takes its size from the standard number.
+REPORT_CALL ModeFacts ModeFactsOf(uint16_t number, const uint8_t* info);
 
+// Supported, packed, 640 x 480 x 8: the mode the summary names.
 inline bool Is640x480x8(const ModeFacts& f) {
-    return (f.attributes & capture::kSupported) && f.model == capture::kModelPacked && f.width == 640 && f.height == 480 && f.bpp == 8;
+    return (f.attributes & capture::kSupported) && f.model == capture::kModelPacked && f.width == 640 &&
+           f.height == 480 && f.bpp == 8;
 }
 
 // The pitch a mode's width and bits need without padding.
-uint32_t ExpectedPitch(const ModeFacts& f);
+REPORT_CALL uint32_t ExpectedPitch(const ModeFacts& f);
 
+// Window A exists and the mode does not forbid banked access.
 inline bool BankedAccess(const ModeFacts& f) { return !(f.attributes & capture::kNoBankedWindow) && (f.winA & 0x01); }
