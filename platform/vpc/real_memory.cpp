@@ -54,7 +54,7 @@ uint32_t videoSpan(uint32_t linear, uint32_t n, uint32_t& videoOffset, bool read
 void resetMemory() {
     Machine& m = machine();
     m.memory.reset(kRealMemorySize);
-    m.memory[(uint32_t{kRomSegment} << 4) + kRomFarReturn] = 0xCB;  // retf
+    loadRomCode(m.memory.data());
     loadRomFonts(m.memory.data());
 }
 
