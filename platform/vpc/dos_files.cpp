@@ -82,7 +82,7 @@ bool isReadOnly(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && withoutWriteBits(st.st_mode);
 }
 
-// The components between backslashes (slashes too); "\\x" starts at the top.
+// The components between backslashes (slashes too); "\x" starts at the top.
 std::vector<std::string> splitPath(const char* path) {
     std::vector<std::string> parts;
     std::string part;
