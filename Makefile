@@ -83,7 +83,8 @@ TEST_HOME := $(BUILD)/test-home
 TEST_ENV := TMPDIR=$(TEST_TMP) HOME=$(TEST_HOME) XDG_CACHE_HOME=$(TEST_HOME)/.cache \
   XDG_CONFIG_HOME=$(TEST_HOME)/.config XDG_DATA_HOME=$(TEST_HOME)/.local/share \
   XDG_STATE_HOME=$(TEST_HOME)/.local/state XDG_RUNTIME_DIR=$(TEST_HOME)/run PYTHONDONTWRITEBYTECODE=1
-test: deps-test core-dos
+# The benchmark's DOS programs are built too, so that a change which breaks make bench shows here.
+test: deps-test core-dos pxbench
 	cmake -S . -B $(BUILD)/test -DCMAKE_BUILD_TYPE=Debug -DPIXMORA_SANITIZE=ON -DPIXMORA_WERROR=ON >/dev/null
 	cmake --build $(BUILD)/test -j$(JOBS)
 	@rm -rf $(TEST_TMP) $(TEST_HOME) && mkdir -p $(TEST_TMP) && mkdir -p -m 700 $(TEST_HOME)/run
