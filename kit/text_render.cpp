@@ -203,23 +203,17 @@ bool DrawBandInOneBank(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t
                              ink, paper, top, bottom);
     if (end < count) DrawGlyph(static_cast<int16_t>(x + end * width), y, text.at(static_cast<uint16_t>(end)), ink,
                                paper, top, bottom);
-    // On transparent paper, runs of cells whose band rows lie in the font buffer go as one line.
-    int32_t lastInBuffer = -1;
-    if (paper < 0 && font.localGlyphs != nullptr && uint32_t{rowFirst} + rows <= GLYPH_BYTES)
-        lastInBuffer = static_cast<int32_t>((GLYPH_BYTES - rowFirst - rows) / font.cellHeight);
+    // On transparent paper, when the band rows of every code lie in the font buffer, the whole
+    // cells go as one line.
+    if (paper < 0 && font.localGlyphs != nullptr && uint32_t{rowFirst} + rows + 255u * font.cellHeight <= GLYPH_BYTES) {
+        if (first < end)
+            StoreGlyphLine(offset, font.localGlyphs + rowFirst, font.cellHeight,
+                           reinterpret_cast<const uint8_t*>(text.data) + first, static_cast<uint16_t>(end - first),
+                           static_cast<uint8_t>(width), rows, ink);
+        return true;
+    }
     uint8_t romRows[32];
     for (int32_t i = first; i < end; ++i, offset = static_cast<uint16_t>(offset + width)) {
-        int32_t runEnd = i;
-        while (runEnd < end && text.at(static_cast<uint16_t>(runEnd)) <= lastInBuffer) ++runEnd;
-        if (runEnd > i) {
-            uint16_t cells = static_cast<uint16_t>(runEnd - i);
-            StoreGlyphLine(offset, font.localGlyphs + rowFirst, font.cellHeight,
-                           reinterpret_cast<const uint8_t*>(text.data) + i, cells, static_cast<uint8_t>(width), rows,
-                           ink);
-            offset = static_cast<uint16_t>(offset + (cells - 1) * width);
-            i = runEnd - 1;
-            continue;
-        }
         uint8_t code = text.at(static_cast<uint16_t>(i));
         const uint8_t* cell = CellRows(code, rowFirst, rows, romRows);
         if (cell != nullptr)
