@@ -9,7 +9,10 @@
 .PHONY: dos dos-report dos-vbedump
 
 DOS_LINKER_SCRIPT := platform/dos/com.ld
-DOS_PLATFORM := $(filter-out platform/dos/run_report.cpp,$(wildcard platform/dos/*.cpp platform/dos/*.S))
+# The start-up code is linked whole; the rest of platform/dos/ is an archive too, so that a
+# program carries only the seam functions it calls.
+DOS_STARTUP := platform/dos/startup.S
+DOS_PLATFORM := $(filter-out platform/dos/run_report.cpp $(DOS_STARTUP),$(wildcard platform/dos/*.cpp platform/dos/*.S))
 
 # $(1): output directory, $(2): program name, $(3): its own sources, $(4): extra compiler flags,
 # $(5): its entry, which the start-up code calls, $(6): the libraries it links.
@@ -20,11 +23,11 @@ $(1)/obj/%.o: %.cpp
 $(1)/obj/%.o: %.S
 	@mkdir -p $$(@D)
 	g++ -m16 -I. $(4) -MMD -MP -c $$< -o $$@
-$(1)/$(2): $(patsubst %,$(1)/obj/%.o,$(basename $(DOS_PLATFORM) $(3))) $(patsubst %,$(1)/%.a,$(6)) \
+$(1)/$(2): $(patsubst %,$(1)/obj/%.o,$(basename $(DOS_STARTUP) $(3))) $(patsubst %,$(1)/%.a,$(6) PLATFORM) \
   $$(DOS_LINKER_SCRIPT)
 	ld -m elf_i386 -T $$(DOS_LINKER_SCRIPT) --defsym=program_entry=$(5) -Map=$(1)/$(2).map -o $$@ \
-	  $$(filter %.o %.a,$$^)
--include $(patsubst %,$(1)/obj/%.d,$(basename $(DOS_PLATFORM) $(3)))
+	  $$(filter %.o,$$^) --start-group $$(filter %.a,$$^) --end-group
+-include $(patsubst %,$(1)/obj/%.d,$(basename $(DOS_STARTUP) $(3)))
 endef
 
 # $(1): output directory, $(2): a library of mk/sources.mk, made once for each directory.
@@ -35,8 +38,9 @@ $(1)/$(2).a: $(patsubst %,$(1)/obj/%.o,$(basename $($(2)_SOURCES)))
 -include $(patsubst %,$(1)/obj/%.d,$(basename $($(2)_SOURCES)))
 endef
 
-$(foreach l,KIT CAPTURE,$(eval $(call DOS_LIBRARY,$(BUILD)/dos,$(l))))
-$(eval $(call DOS_LIBRARY,$(BUILD)/dos-report,KIT))
+PLATFORM_SOURCES := $(DOS_PLATFORM)
+$(foreach l,KIT CAPTURE PLATFORM,$(eval $(call DOS_LIBRARY,$(BUILD)/dos,$(l))))
+$(foreach l,KIT PLATFORM,$(eval $(call DOS_LIBRARY,$(BUILD)/dos-report,$(l))))
 $(eval $(call DOS_PROGRAM,$(BUILD)/dos,PIXMORA.COM,$(PIXMORA_SOURCES),,RunPixmora,KIT))
 $(eval $(call DOS_PROGRAM,$(BUILD)/dos-report,PIXMORA.COM,$(PIXMORA_SOURCES) platform/dos/run_report.cpp,\
   -DPIXMORA_RUN_REPORT,RunPixmora,KIT))

@@ -6,16 +6,46 @@ namespace pc {
 
 // ---- per platform -------------------------------------------------------
 
-// A real-mode register set for a software interrupt; the callee updates it.
+// A real-mode register set for a software interrupt or a far call; the
+// callee updates it. flags is out only, the flags it returned (carry in
+// bit 0). cxHigh is the upper half of ECX, in and out (4F07h BL=02h/82h
+// take a 32-bit display start address there).
 struct Regs {
     uint16_t ax, bx, cx, dx, si, di, bp, es;
+    uint16_t flags;
+    uint16_t cxHigh;
 };
 
-// INT 10h (VBE 4F00h/4F01h/4F02h/4F03h/4F05h, video BIOS AH=00h and AX=1130h).
-// block is what ES:DI points at for 4F00h/4F01h; the callee writes at most
-// blockLen bytes there and leaves it untouched when it does not answer.
-// Results behind far pointers (ES:BP of 1130h, VBE strings) are read with farRead.
+// INT 10h (VBE 4F00h-4F0Ah and 4F15h, video BIOS AH=00h and AX=1130h).
+// block is what ES:DI points at (4F00h, 4F01h, 4F09h, 4F15h), or ES:BX for
+// 4F04h (DL=01h/02h); the callee writes at most blockLen bytes there and
+// leaves it untouched when it does not answer. Results behind far pointers
+// (ES:BP of 1130h, VBE strings, ES:DI of 4F0Ah) are read with farRead.
 void int10(Regs& r, void* block, uint16_t blockLen);
+
+// A far call of seg:off with r in the registers (ES too, DS ours), as
+// WinFuncPtr is called with BH, BL and DX of 4F05h; r receives the
+// registers it returns. Never with a null pointer: the virtual PC knows only
+// the window functions of the video BIOS and stops at any other address.
+void farCall(uint16_t seg, uint16_t off, Regs& r);
+
+// Physical memory anywhere in the 4 GB (the linear frame buffer at
+// PhysBasePtr), moved through INT 15h AH=87h, the BIOS's block move with a
+// descriptor table; it works under a V86 memory manager too. len is even,
+// 2 to 65534. Returns 0 when the BIOS moved the block, else its AH (FFh
+// where it set the carry with AH 0). Where no memory answers, reads give FFh.
+uint8_t extendedRead(uint32_t physical, void* dst, uint16_t len);
+uint8_t extendedWrite(uint32_t physical, const void* src, uint16_t len);
+
+// A flat data segment for stores at memory speed (unreal mode), for the
+// frame buffer's write speed. flatOpen() sets it up and returns true only
+// where the CPU runs in real mode (not V86) on a 386 or later; interrupts
+// may come while it is open. flatFill stores len bytes at a physical address
+// while it is open; flatClose() removes it before the program goes on.
+// The virtual PC is always in real mode: flatOpen() is true there.
+bool flatOpen();
+void flatFill(uint32_t physical, uint8_t value, uint32_t len);
+void flatClose();
 
 // The screen window's segment (64 KB, positioned by VBE 4F05h).
 constexpr uint16_t kWindowSegment = 0xA000;

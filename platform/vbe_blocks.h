@@ -45,6 +45,14 @@ constexpr uint16_t kReserved1 = 0x1E;
 constexpr uint16_t kRedMaskSize = 0x1F;  // then position; green, blue, reserved follow in pairs
 constexpr uint16_t kDirectColorModeInfo = 0x27;
 constexpr uint16_t kPhysBasePtr = 0x28;
+constexpr uint16_t kLinBytesPerScanLine = 0x32;    // VBE 3.0 from here on
+constexpr uint16_t kBnkNumberOfImagePages = 0x34;
+constexpr uint16_t kLinNumberOfImagePages = 0x35;
+constexpr uint16_t kLinRedMaskSize = 0x36;         // then position; green, blue, reserved follow in pairs
+constexpr uint16_t kMaxPixelClock = 0x3E;          // u32, Hz
+
+// Capabilities bits.
+constexpr uint32_t kDacSwitchable = 0x01;  // the DAC can be switched to 8 bits per primary
 
 // ModeAttributes bits.
 constexpr uint16_t kSupported = 0x01;

@@ -7,6 +7,7 @@
 // all of them are put back here. The report build also measures how deep
 // below the caller's stack pointer each interrupt reached.
 #include "platform/dos/stack_fill.h"
+#include "platform/dos/register_moves.h"
 
 #ifdef PIXMORA_RUN_REPORT
 // Inline, not called: a return address would lie in the painted area.
@@ -93,41 +94,10 @@ IntCall:
 #ifdef PIXMORA_RUN_REPORT
     PAINT_STACK
 #endif
-    mov 14(%bx), %ax
-    mov %ax, %es
-    mov 0(%bx), %ax
-    mov 4(%bx), %cx
-    mov 6(%bx), %dx
-    mov 8(%bx), %si
-    mov 10(%bx), %di
-    mov 12(%bx), %bp
-    mov 2(%bx), %bx
+    LOAD_REGS
 int_instruction:
     int $0
-    // A BIOS that returns through RETF 2 hands back its own direction flag.
-    cld
-    // -m16 code addresses the stack through ESP.
-    movzwl %sp, %esp
-    pushf
-    push %bp
-    push %bx
-    mov %sp, %bp
-    // Stack now: bx, bp, flags, regs pointer, gs, fs, es, ds: our DS first.
-    movw 14(%bp), %ds
-    mov 6(%bp), %bx
-    mov %ax, 0(%bx)
-    pop %ax
-    mov %ax, 2(%bx)
-    mov %cx, 4(%bx)
-    mov %dx, 6(%bx)
-    mov %si, 8(%bx)
-    mov %di, 10(%bx)
-    pop %ax
-    mov %ax, 12(%bx)
-    mov %es, %ax
-    mov %ax, 14(%bx)
-    pop %ax
-    mov %ax, 16(%bx)
+    STORE_REGS
 #ifdef PIXMORA_RUN_REPORT
     MEASURE_STACK
 #endif

@@ -1,4 +1,4 @@
-// pc::int10: the video BIOS and VBE; ES:DI blocks bounded by the caller's length.
+// pc::int10: the video BIOS and VBE; ES:DI (ES:BX) blocks bounded by the caller's length.
 #include "platform/pc.h"
 #include "platform/dos/bios_call.h"
 
@@ -19,21 +19,21 @@ namespace pc {
 // A full-sized block is passed on itself, so that far pointers the BIOS sets
 // into it (the VBE mode list, the VBE 2.0 strings) point at the caller's copy.
 void int10(Regs& r, void* block, uint16_t blockLen) {
-    IntRegs x = {r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.es, 0};
     bool shortBlock = blockLen < BIOS_BLOCK_MAX;
     uint16_t kept = shortBlock ? blockLen : BIOS_BLOCK_MAX;
     if (block != nullptr) {
         // Only the caller's bytes go in (they also carry input, such as "VBE2"); past them
         // nothing of the spare is ever handed back, so it is not cleared.
         __builtin_memcpy(spare, block, kept);
-        x.es = OwnSegment();
-        x.di = OffsetOf(shortBlock ? spare : block);
+        r.es = OwnSegment();
+        // 4F04h takes its state buffer at ES:BX, every other call at ES:DI.
+        uint16_t& at = r.ax == 0x4F04 ? r.bx : r.di;
+        at = OffsetOf(shortBlock ? spare : block);
     }
-    IntCall(0x10, x);
-    bool answered = x.ax == VBE_ANSWERED;
+    IntCall(0x10, r);
+    bool answered = r.ax == VBE_ANSWERED;
     if (block != nullptr && shortBlock && answered) __builtin_memcpy(block, spare, kept);
     if (block != nullptr && !shortBlock && !answered) __builtin_memcpy(block, spare, kept);
-    r = {x.ax, x.bx, x.cx, x.dx, x.si, x.di, x.bp, x.es};
 }
 
 }  // namespace pc

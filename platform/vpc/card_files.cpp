@@ -9,6 +9,10 @@
 //   mode 101 640 480 8 model=4 attributes=1B granularity=64 window=64 pitch=640
 //   mode 103 800 600 8 set=no banks=64 winA=w winB=r
 //   monitor PXM 1701 1024 768 Pixmora 17
+//   lfb E0000000         a linear frame buffer for the packed and direct-colour modes
+//   dac 8                the DAC switches to 8 bits (default 6: fixed)
+//   faults lfb=broken winfunc=null pitch=ignored start=ignored dac8=no palette=ignored
+//          pm=malformed state=lost pages=wrong
 // (granularity and window 1 to 64 KB; a left-out field is derived; set,
 // banks, winA and winB say where the hardware differs from the block;
 // monitor gives the card an EDID with that preferred size)
@@ -81,6 +85,8 @@ struct TextProfile {
     std::vector<ModeRow> rows;
     std::vector<ModeTruth> truths;
     std::vector<uint8_t> edid;
+    CardHardware hardware;
+    CardFaults faults;
 };
 
 // "rw", "r", "w" or "-": a window's attributes (exists, readable, writable).
@@ -121,6 +127,39 @@ std::vector<uint8_t> parseMonitor(std::istringstream& words, const std::string& 
                     "a hexadecimal product code, a size from 1 to 4095, a name of at most 13 characters");
     return monitorEdid(maker.c_str(), static_cast<uint16_t>(p), name.c_str(), static_cast<uint16_t>(w),
                        static_cast<uint16_t>(h));
+}
+
+// faults FIELD=VALUE...: where the card breaks the VBE functions.
+struct FaultField {
+    const char* field;
+    void (*apply)(CardFaults&);
+};
+constexpr FaultField kFaultFields[] = {
+    {"lfb=refused", [](CardFaults& f) { f.lfb = CardFaults::Lfb::refused; }},
+    {"lfb=broken", [](CardFaults& f) { f.lfb = CardFaults::Lfb::broken; }},
+    {"lfb=shifted", [](CardFaults& f) { f.lfb = CardFaults::Lfb::shifted; }},
+    {"winfunc=null", [](CardFaults& f) { f.winFunc = CardFaults::WinFunc::null; }},
+    {"winfunc=inert", [](CardFaults& f) { f.winFunc = CardFaults::WinFunc::inert; }},
+    {"pitch=ignored", [](CardFaults& f) { f.pitchIgnored = true; }},
+    {"start=ignored", [](CardFaults& f) { f.startIgnored = true; }},
+    {"dac8=no", [](CardFaults& f) { f.dacStays6 = true; }},
+    {"palette=ignored", [](CardFaults& f) { f.paletteIgnored = true; }},
+    {"pm=none", [](CardFaults& f) { f.pmTable = CardFaults::PmTable::none; }},
+    {"pm=malformed", [](CardFaults& f) { f.pmTable = CardFaults::PmTable::malformed; }},
+    {"state=lost", [](CardFaults& f) { f.stateLost = true; }},
+    {"pages=wrong", [](CardFaults& f) { f.pagesWrong = true; }},
+};
+
+// False at the first field that is not one of kFaultFields.
+bool parseFaults(std::istringstream& words, CardFaults& faults, std::string& bad) {
+    while (words >> bad) {
+        const FaultField* known = nullptr;
+        for (const FaultField& f : kFaultFields)
+            if (bad == f.field) known = &f;
+        if (!known) return false;
+        known->apply(faults);
+    }
+    return true;
 }
 
 void parseModeLine(std::istringstream& words, TextProfile& profile, const std::string& where) {
@@ -189,6 +228,11 @@ Card parseText(const std::string& file, const std::string& content) {
             profile.edid = parseMonitor(words, where);
             continue;
         }
+        if (key == "faults") {
+            std::string bad;
+            if (!parseFaults(words, profile.faults, bad)) fail(where, "unknown fault \"" + bad + "\"");
+            continue;
+        }
         std::string value, rest;
         if (key == "oem") {
             std::getline(words >> std::ws, value);
@@ -201,6 +245,10 @@ Card parseText(const std::string& file, const std::string& content) {
         uint32_t v = 0;
         if (key == "version" && rest.empty() && (value == "1.2" || value == "2.0" || value == "3.0")) {
             profile.version = value == "1.2" ? 0x0102 : value == "2.0" ? 0x0200 : 0x0300;
+        } else if (key == "lfb" && rest.empty() && parseNumber(value, 16, 0xFFFFFFFF, v) && v >= 0x100000) {
+            profile.hardware.lfbBase = v;
+        } else if (key == "dac" && rest.empty() && (value == "6" || value == "8")) {
+            profile.hardware.dacSwitches = value == "8";
         } else if (key == "memory" && rest.empty() && parseNumber(value, 10, 65535 * 64, v) && v && v % 64 == 0) {
             if (!profile.rows.empty()) fail(where, "memory must come before the first mode");
             profile.memoryKb = v;
@@ -209,9 +257,14 @@ Card parseText(const std::string& file, const std::string& content) {
         }
     }
     if (number == 0) fail(file, "the file is empty");
-    Card card = buildCard(file, profile.version, profile.memoryKb, profile.rows, profile.oem, "Profile " + file);
+    if (profile.hardware.lfbBase && uint64_t{profile.hardware.lfbBase} + uint64_t{profile.memoryKb} * 1024 > 1ull << 32)
+        fail(file, "the linear frame buffer at " + hex(profile.hardware.lfbBase) + " passes the end of the 4 GB");
+    Card card = buildCard(file, profile.version, profile.memoryKb, profile.rows, profile.oem, "Profile " + file,
+                          profile.hardware);
     applyTruths(profile.truths, card);
     card.edid = profile.edid;
+    card.faults = profile.faults;
+    applyBlockFaults(card);
     return card;
 }
 
@@ -296,11 +349,40 @@ constexpr MadeCard kMadeCards[] = {
     {"vbe12", cardVbe12},
     {"liar", cardLiar},
     {"split-windows", cardSplitWindows},
+    {"vbe3", cardVbe3},
 };
+
+// The VBE 3.0 card with one family of its functions broken, for testing
+// programs like VBEDUMP /TEST; the faults are those of a profile's faults line.
+struct FaultyCard {
+    const char* name;
+    const char* faults;
+};
+constexpr FaultyCard kFaultyCards[] = {
+    {"lfb-broken", "lfb=broken"},
+    {"winfunc-null", "winfunc=null"},
+    {"pitch-ignored", "pitch=ignored"},
+    {"start-ignored", "start=ignored"},
+    {"dac-broken", "dac8=no palette=ignored"},
+    {"pm-malformed", "pm=malformed"},
+    {"state-lost", "state=lost"},
+    {"pages-wrong", "pages=wrong"},
+};
+
+Card faultyCard(const FaultyCard& c) {
+    Card card = cardVbe3();
+    card.name = c.name;
+    std::istringstream words(c.faults);
+    std::string bad;
+    parseFaults(words, card.faults, bad);
+    applyBlockFaults(card);
+    return card;
+}
 
 std::vector<std::string> builtinCards() {
     std::vector<std::string> names;
     for (const MadeCard& c : kMadeCards) names.push_back(c.name);
+    for (const FaultyCard& c : kFaultyCards) names.push_back(c.name);
     for (const std::string& name : namedCaptures()) names.push_back(name);
     return names;
 }
@@ -308,6 +390,8 @@ std::vector<std::string> builtinCards() {
 Card loadCard(const std::string& nameOrPath) {
     for (const MadeCard& c : kMadeCards)
         if (nameOrPath == c.name) return c.make();
+    for (const FaultyCard& c : kFaultyCards)
+        if (nameOrPath == c.name) return faultyCard(c);
     if (const std::string* capture = namedCapture(nameOrPath)) return parseCapture(nameOrPath, *capture);
     std::string content;
     switch (readBoundedFile(nameOrPath, kLargestCapture, content)) {

@@ -50,6 +50,9 @@ constexpr ModeRow kKnownModes[] = {
 };
 constexpr uint16_t kFirstOwnMode = 0x120;
 constexpr const char* kOem = "Pixmora Virtual SVGA";
+constexpr uint32_t kMostPixelClock = 135000000;
+// Where the cards with a linear frame buffer put it: a PCI memory address, as QEMU's does.
+constexpr uint32_t kLinearBase = 0xE0000000;
 
 uint8_t modelFor(uint8_t bpp) {
     if (bpp < 8) return kPlanar;
@@ -95,17 +98,20 @@ uint64_t modeBytes(const ModeRow& row) {
     return uint64_t{row.pitch} * row.height * planes;
 }
 
-std::array<uint8_t, 256> modeInfoFor(const ModeRow& given, uint32_t memoryBytes) {
+std::array<uint8_t, 256> modeInfoFor(const ModeRow& given, uint32_t memoryBytes, uint16_t version,
+                                     uint32_t lfbBase) {
     ModeRow row = completeRow(given);
     std::array<uint8_t, 256> b{};
-    WriteLe16(&b[kModeAttributes], row.attributes);
+    // Planar modes have no linear frame buffer.
+    bool linear = lfbBase != 0 && row.model != kPlanar;
+    WriteLe16(&b[kModeAttributes], static_cast<uint16_t>(row.attributes | (linear ? kLinearBuffer : 0)));
     b[kWinAAttributes] = 0x07;  // exists, readable, writable
     b[kWinBAttributes] = 0x00;
     WriteLe16(&b[kWinGranularity], row.granularityKb);
     WriteLe16(&b[kWinSize], row.winSizeKb);
     WriteLe16(&b[kWinASegment], kWindowSegment);
     WriteLe16(&b[kWinBSegment], 0);
-    WriteLe16(&b[kWinFuncPtr], kRomFarReturn);
+    WriteLe16(&b[kWinFuncPtr], kRomWinFunc);
     WriteLe16(&b[kWinFuncPtr + 2], kRomSegment);
     WriteLe16(&b[kBytesPerScanLine], row.pitch);
     WriteLe16(&b[kXResolution], row.width);
@@ -118,25 +124,35 @@ std::array<uint8_t, 256> modeInfoFor(const ModeRow& given, uint32_t memoryBytes)
     b[kMemoryModel] = row.model;
     uint64_t bytes = std::max<uint64_t>(modeBytes(row), 1);
     uint64_t pages = memoryBytes / bytes;
-    b[kNumberOfImagePages] = static_cast<uint8_t>(std::min<uint64_t>(pages ? pages - 1 : 0, 255));
+    uint8_t morePages = static_cast<uint8_t>(std::min<uint64_t>(pages ? pages - 1 : 0, 255));
+    b[kNumberOfImagePages] = morePages;
     b[kReserved1] = 1;
-    if (row.model == kDirect) {
-        ColourMasks m = defaultMasks(row.bpp);
-        for (int i = 0; i < 4; ++i) {
-            b[kRedMaskSize + 2 * i] = m.sizes[i];
-            b[kRedMaskSize + 2 * i + 1] = m.positions[i];
-        }
+    ColourMasks m = row.model == kDirect ? defaultMasks(row.bpp) : ColourMasks{};
+    for (int i = 0; i < 4; ++i) {
+        b[kRedMaskSize + 2 * i] = m.sizes[i];
+        b[kRedMaskSize + 2 * i + 1] = m.positions[i];
+    }
+    if (linear) WriteLe32(&b[kPhysBasePtr], lfbBase);
+    // VBE 3.0: the linear frame buffer has the banked window's line and
+    // pages; the pixel clock is the most a mode of the card may use.
+    if (version >= 0x0300) {
+        WriteLe16(&b[kLinBytesPerScanLine], row.pitch);
+        b[kBnkNumberOfImagePages] = morePages;
+        b[kLinNumberOfImagePages] = morePages;
+        for (int i = 0; i < 8; ++i) b[kLinRedMaskSize + i] = b[kRedMaskSize + i];
+        WriteLe32(&b[kMaxPixelClock], kMostPixelClock);
     }
     return b;
 }
 
-Card buildCard(const std::string& name, uint16_t version, uint32_t memoryKb,
-               const std::vector<ModeRow>& rows, const std::string& oem, const std::string& product) {
+Card buildCard(const std::string& name, uint16_t version, uint32_t memoryKb, const std::vector<ModeRow>& rows,
+               const std::string& oem, const std::string& product, const CardHardware& hardware) {
     Card card;
     card.name = name;
     std::array<uint8_t, 512>& c = card.controller;
     std::memcpy(&c[kSignature], "VESA", 4);
     WriteLe16(&c[kVersion], version);
+    WriteLe32(&c[kCapabilities], hardware.dacSwitches ? kDacSwitchable : 0);
     putString(c, kOemDataArea, oem.substr(0, kOemRoom).c_str());
     putInnerPointer(c, kOemString, kOemDataArea);
     putInnerPointer(c, kModeList, kReservedArea);
@@ -156,7 +172,7 @@ Card buildCard(const std::string& name, uint16_t version, uint32_t memoryKb,
     size_t listed = 0;
     for (const ModeRow& row : rows) {
         if (listed < kListRoom) WriteLe16(&c[kReservedArea + 2 * listed++], row.mode);
-        card.modes.push_back({row.mode, modeInfoFor(row, memoryKb * 1024)});
+        card.modes.push_back({row.mode, modeInfoFor(row, memoryKb * 1024, version, hardware.lfbBase)});
     }
     WriteLe16(&c[kReservedArea + 2 * listed], 0xFFFF);
     std::sort(card.modes.begin(), card.modes.end(),
@@ -214,6 +230,29 @@ Card cardSplitWindows() {
         WriteLe16(&mode.info[kWinBSegment], kWindowSegment);
     }
     return card;
+}
+
+Card cardVbe3() {
+    Card card = buildCard("vbe3", 0x0300, 4096, knownModesThatFit(4096, true), kOem, "Virtual SVGA 3.0 4 MB",
+                          {kLinearBase, true});
+    card.edid = monitorEdid("PXM", 0x1701, "Pixmora 17", 1024, 768);
+    return card;
+}
+
+void applyBlockFaults(Card& card) {
+    for (CardMode& mode : card.modes) {
+        if (card.faults.winFunc != CardFaults::WinFunc::works) {
+            bool null = card.faults.winFunc == CardFaults::WinFunc::null;
+            WriteLe16(&mode.info[kWinFuncPtr], null ? 0 : kRomInertWinFunc);
+            WriteLe16(&mode.info[kWinFuncPtr + 2], null ? 0 : kRomSegment);
+        }
+        // Counting the pages instead of the pages after the first: one too many.
+        if (card.faults.pagesWrong) {
+            for (uint16_t field : {kNumberOfImagePages, kBnkNumberOfImagePages, kLinNumberOfImagePages})
+                if (field == kNumberOfImagePages || card.version() >= 0x0300)
+                    mode.info[field] = static_cast<uint8_t>(std::min(mode.info[field] + 1, 255));
+        }
+    }
 }
 
 Card cardVbe12() {

@@ -7,10 +7,13 @@ namespace vpc {
 
 namespace {
 
+// What the display scans: the mode's size, the scan line length and display
+// start of 4F06h/4F07h, and a planar mode's plane size, fixed by its block.
 struct Geometry {
     int width, height;
     uint32_t pitch;
     uint8_t bpp, model;
+    uint64_t start, planeSize;
 };
 
 uint8_t videoByte(uint64_t at) {
@@ -20,10 +23,9 @@ uint8_t videoByte(uint64_t at) {
 
 // Planar modes keep their planes one after another in video memory.
 uint8_t planarIndex(const Geometry& g, int x, int y) {
-    uint64_t planeSize = uint64_t{g.pitch} * g.height;
     uint8_t index = 0;
     for (int p = 0; p < g.bpp; ++p) {
-        uint8_t byte = videoByte(p * planeSize + uint64_t{g.pitch} * y + x / 8);
+        uint8_t byte = videoByte(p * g.planeSize + g.start + uint64_t{g.pitch} * y + x / 8);
         index = static_cast<uint8_t>(index | ((byte >> (7 - x % 8)) & 1) << p);
     }
     return index;
@@ -31,7 +33,7 @@ uint8_t planarIndex(const Geometry& g, int x, int y) {
 
 uint32_t directColour(const Geometry& g, const ModeInfoBlock& info, int x, int y) {
     int bytes = (g.bpp + 7) / 8;
-    uint64_t at = uint64_t{g.pitch} * y + uint64_t{static_cast<uint32_t>(x)} * bytes;
+    uint64_t at = g.start + uint64_t{g.pitch} * y + uint64_t{static_cast<uint32_t>(x)} * bytes;
     uint32_t pixel = 0;
     for (int i = 0; i < bytes; ++i) pixel |= uint32_t{videoByte(at + i)} << (8 * i);
     ColourMasks masks = defaultMasks(g.bpp);
@@ -62,10 +64,11 @@ Screen visibleScreen() {
     const Machine& m = machine();
     Screen s;
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) s.palette[i * 3 + c] = dacTo8Bit(m.dac[i][c]);
+        for (int c = 0; c < 3; ++c) s.palette[i * 3 + c] = shownComponent(m.dac[i][c]);
     if (m.textColumns != 0) return s;
     ModeInfoBlock info = DecodeModeInfo(m.modeInfo.data());
-    Geometry g{info.xResolution, info.yResolution, info.bytesPerScanLine, info.bitsPerPixel, info.memoryModel};
+    Geometry g{info.xResolution, info.yResolution, m.scanPitch, info.bitsPerPixel, info.memoryModel,
+               m.displayStart, uint64_t{info.bytesPerScanLine} * info.yResolution};
     if (g.width == 0 || g.height == 0) return s;
     s.width = g.width;
     s.height = g.height;
@@ -80,7 +83,7 @@ Screen visibleScreen() {
                 s.rgb[i] = directColour(g, info, x, y);
                 continue;
             }
-            uint8_t index = g.bpp == 8 ? videoByte(uint64_t{g.pitch} * y + x) : planarIndex(g, x, y);
+            uint8_t index = g.bpp == 8 ? videoByte(g.start + uint64_t{g.pitch} * y + x) : planarIndex(g, x, y);
             s.indices[i] = index;
             s.rgb[i] = uint32_t{s.palette[index * 3]} << 16 | s.palette[index * 3 + 1] << 8 | s.palette[index * 3 + 2];
         }

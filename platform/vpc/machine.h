@@ -23,11 +23,15 @@ constexpr uint32_t kWindowSize = 0x10000;
 // set clear gigabytes of host memory. Window positions past it are refused.
 constexpr uint32_t kMostVideoMemory = 64u << 20;
 
-// The video BIOS ROM at C000h: a far return for WinFuncPtr, the three
-// character sets of AX=1130h, and the copy of the controller block that
-// the far pointers of function 00h point into.
+// The video BIOS ROM at C000h: the window function of WinFuncPtr (and a
+// bare far return for cards whose window function is inert), the
+// protected-mode table of 4F0Ah, the three character sets of AX=1130h, and
+// the copy of the controller block that the far pointers of function 00h
+// point into.
 constexpr uint16_t kRomSegment = 0xC000;
-constexpr uint16_t kRomFarReturn = 0x0010;
+constexpr uint16_t kRomWinFunc = 0x0010;
+constexpr uint16_t kRomInertWinFunc = 0x0020;
+constexpr uint16_t kRomPmTable = 0x0100;
 constexpr uint16_t kRomFont8x8 = 0x1000;   // 256 x 8 bytes
 constexpr uint16_t kRomFont8x14 = 0x1800;  // 256 x 14 bytes
 constexpr uint16_t kRomFont8x16 = 0x2600;  // 256 x 16 bytes
@@ -66,8 +70,16 @@ struct Machine {
     int bankCalls = 0;
     int modeInfoCalls = 0;
 
+    // What the display scans and where video memory is linear; every mode set resets them.
+    uint32_t lfbBase = 0;         // physical address of the frame buffer after 4F02h with bit 14; 0: none
+    uint32_t scanPitch = 0;       // bytes per scan line (4F06h); the block's at the mode set
+    uint32_t displayStart = 0;    // video memory byte shown top left (4F07h)
+    uint16_t startPixel = 0, startLine = 0;  // the display start as 4F07h gives it back
+    bool flipScheduled = false;   // a 4F07h BL=02h flip was asked for since the mode set
+
     // VGA DAC.
     uint8_t dac[256][3] = {};
+    uint8_t dacBits = 6;          // bits per primary (4F08h); 6 after every mode set
     uint8_t writeIndex = 0, writeComponent = 0;
     uint8_t readIndex = 0, readComponent = 0;
     bool dacReading = false;
@@ -110,8 +122,12 @@ void resetVideoMemory(uint32_t size);
 void placeWindow(uint32_t base);
 // Zeroes the video memory, as a mode set without its keep bit does.
 void clearVideoMemory();
+// Video memory up to end was written past the window (the frame buffer).
+void noteVideoWritten(const uint8_t* end);
 void loadRomFonts(uint8_t* memory);
 void loadDefaultPalette();
+// A DAC component as the display shows it, in 8 bits, for the DAC's width now.
+uint8_t shownComponent(uint8_t component);
 void resetFiles();
 void resetKeyboard(std::vector<ScriptKey> script);
 void removeOldShots(const std::string& dir);
@@ -123,6 +139,19 @@ bool setVgaMode(uint8_t mode, bool clear);
 // unregistered, then mode 01h and 03h.
 void returnToTextMode();
 void vbeCall(pc::Regs& r, void* block, uint16_t blockLen);
+// VBE functions 04h, 06h to 0Ah (AL of r), each answering in r.
+void vbeState(pc::Regs& r, void* block, uint16_t blockLen);
+void scanLineLength(pc::Regs& r);
+void displayStart(pc::Regs& r);
+void dacWidth(pc::Regs& r);
+void paletteData(pc::Regs& r, void* block, uint16_t blockLen);
+void protectedModeTable(pc::Regs& r);
+// 4F05h for a window function's far call too.
+void windowControl(pc::Regs& r);
+// Sets a VBE or VGA mode as 4F02h does, without the linear frame buffer; false when it cannot.
+bool setCardMode(uint16_t number, bool clear);
+// The ROM's code and tables: window functions and the protected-mode table.
+void loadRomCode(uint8_t* memory);
 // The set mode's 4F01h block: its window, what the window can do, its bank
 // step (realGranularityKb 0: the block's); the window goes to 0.
 void takeModeBlock(const std::array<uint8_t, 256>& info, uint16_t realGranularityKb);

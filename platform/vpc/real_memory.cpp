@@ -54,7 +54,7 @@ uint32_t videoSpan(uint32_t linear, uint32_t n, uint32_t& videoOffset, bool read
 void resetMemory() {
     Machine& m = machine();
     m.memory.reset(kRealMemorySize);
-    m.memory[(uint32_t{kRomSegment} << 4) + kRomFarReturn] = 0xCB;  // retf
+    loadRomCode(m.memory.data());
     loadRomFonts(m.memory.data());
 }
 
@@ -73,6 +73,11 @@ void placeWindow(uint32_t base) {
     m.windowBase = base;
     m.videoWritten = std::max(m.videoWritten, std::min<uint32_t>(base + kWindowSize, videoMemorySize()));
     pc::windowBytes = m.videoStore.data() + base;
+}
+
+void noteVideoWritten(const uint8_t* end) {
+    Machine& m = machine();
+    m.videoWritten = std::max(m.videoWritten, static_cast<uint32_t>(end - m.video.data()));
 }
 
 void clearVideoMemory() {

@@ -1,4 +1,4 @@
-// The VBE BIOS: functions 00h, 01h, 02h, 03h, 05h and 15h answered from the card profile.
+// The VBE BIOS: functions 00h, 01h, 02h, 03h, 05h and 15h answered from the card profile; the others pass on.
 #include <algorithm>
 #include <cstring>
 
@@ -73,26 +73,29 @@ void modeInfo(pc::Regs& r, void* block, uint16_t blockLen) {
     r.ax = kDone;
 }
 
+// The mode's linear frame buffer: where attribute bit 7 is set and
+// PhysBasePtr is not 0, the physical address of video memory byte 0.
+uint32_t linearBase(const CardMode& mode) {
+    ModeInfoBlock info = DecodeModeInfo(mode.info.data());
+    uint32_t base = uint32_t{info.physBaseHigh} << 16 | info.physBaseLow;
+    return info.modeAttributes & vbe::kLinearBuffer ? base : 0;
+}
+
 void setMode(pc::Regs& r) {
     Machine& m = machine();
     uint16_t number = r.bx & 0x3FFF;
     bool clear = (r.bx & 0x8000) == 0;
     r.ax = kFailed;
-    if (r.bx & 0x4000) return;  // no linear frame buffer on this card
-    if (number < 0x100 && setVgaMode(static_cast<uint8_t>(number), clear)) {
+    if (r.bx & 0x4000) {
+        const CardMode* mode = m.card.find(number);
+        uint32_t base = mode ? linearBase(*mode) : 0;
+        if (number < 0x100 || base == 0 || m.card.faults.lfb == CardFaults::Lfb::refused) return;
+        if (!setCardMode(number, clear)) return;
+        m.lfbBase = base;
         r.ax = kDone;
         return;
     }
-    // Other VGA numbers are set only where the card answers for them, as a
-    // captured BIOS that lists 0Dh or 6Ah does.
-    const CardMode* mode = m.card.find(number);
-    if (!mode || !mode->settable || !(DecodeModeInfo(mode->info.data()).modeAttributes & vbe::kSupported)) return;
-    m.mode = number;
-    m.textColumns = 0;
-    takeModeBlock(mode->info, mode->realGranularityKb);
-    if (clear) clearVideoMemory();
-    loadDefaultPalette();
-    r.ax = kDone;
+    if (setCardMode(number, clear)) r.ax = kDone;
 }
 
 // Window granularity in bytes, as the hardware steps; 0 (which no real card
@@ -102,6 +105,8 @@ uint32_t granularityBytes() {
     uint16_t kb = m.realGranularityKb ? m.realGranularityKb : DecodeModeInfo(m.modeInfo.data()).winGranularity;
     return uint32_t{kb ? kb : uint16_t{64}} * 1024;
 }
+
+}  // namespace
 
 // A position past the end of video memory is refused and changes nothing.
 void windowControl(pc::Regs& r) {
@@ -135,6 +140,8 @@ void windowControl(pc::Regs& r) {
     r.ax = kDone;
 }
 
+namespace {
+
 // VBE/DDC: BL=00h tells that DDC2 exists, BL=01h gives EDID block 0.
 void displayData(pc::Regs& r, void* block, uint16_t blockLen) {
     const Card& card = machine().card;
@@ -152,6 +159,21 @@ void displayData(pc::Regs& r, void* block, uint16_t blockLen) {
 
 }  // namespace
 
+bool setCardMode(uint16_t number, bool clear) {
+    Machine& m = machine();
+    if (number < 0x100 && setVgaMode(static_cast<uint8_t>(number), clear)) return true;
+    // Other VGA numbers are set only where the card answers for them, as a
+    // captured BIOS that lists 0Dh or 6Ah does.
+    const CardMode* mode = m.card.find(number);
+    if (!mode || !mode->settable || !(DecodeModeInfo(mode->info.data()).modeAttributes & vbe::kSupported)) return false;
+    m.mode = number;
+    m.textColumns = 0;
+    takeModeBlock(mode->info, mode->realGranularityKb);
+    if (clear) clearVideoMemory();
+    loadDefaultPalette();
+    return true;
+}
+
 void takeModeBlock(const std::array<uint8_t, 256>& info, uint16_t realGranularityKb) {
     Machine& m = machine();
     m.modeInfo = info;
@@ -163,6 +185,12 @@ void takeModeBlock(const std::array<uint8_t, 256>& info, uint16_t realGranularit
     ModeInfoBlock block = DecodeModeInfo(info.data());
     bool textMode = block.modeAttributes == 0;
     m.windowReadable = textMode || ((block.winAAttributes | block.winBAttributes) & 0x02);
+    m.lfbBase = 0;
+    m.scanPitch = block.bytesPerScanLine;
+    m.displayStart = 0;
+    m.startPixel = m.startLine = 0;
+    m.flipScheduled = false;
+    m.dacBits = 6;
 }
 
 void installControllerCopy() {
@@ -181,7 +209,13 @@ void vbeCall(pc::Regs& r, void* block, uint16_t blockLen) {
         r.bx = static_cast<uint16_t>(machine().mode);
         r.ax = kDone;
         break;
+    case 0x04: vbeState(r, block, blockLen); break;
     case 0x05: windowControl(r); break;
+    case 0x06: scanLineLength(r); break;
+    case 0x07: displayStart(r); break;
+    case 0x08: dacWidth(r); break;
+    case 0x09: paletteData(r, block, blockLen); break;
+    case 0x0A: protectedModeTable(r); break;
     case 0x15: displayData(r, block, blockLen); break;
     default: r.ax = kFailed; break;
     }

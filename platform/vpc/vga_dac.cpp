@@ -72,6 +72,8 @@ uint8_t dacComponent(int index, int component) { return machine().dac[index & 25
 
 uint8_t dacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
+uint8_t shownComponent(uint8_t v) { return machine().dacBits == 8 ? v : dacTo8Bit(v & 63); }
+
 }  // namespace vpc
 
 namespace pc {
@@ -92,7 +94,7 @@ void portOut(uint16_t port, uint8_t value) {
         m.dacReading = false;
         break;
     case 0x3C9:
-        m.dac[m.writeIndex][m.writeComponent] = value & 63;
+        m.dac[m.writeIndex][m.writeComponent] = m.dacBits == 8 ? value : value & 63;
         if (++m.writeComponent == 3) {
             m.writeComponent = 0;
             ++m.writeIndex;

@@ -48,6 +48,24 @@ struct CardMode {
     uint16_t realGranularityKb = 0;  // the bank step 4F05h really uses; 0: the block's
 };
 
+// Where a card's hardware breaks a VBE function it answers (the profile's
+// faults line); the default of each is the working function.
+struct CardFaults {
+    enum class Lfb : uint8_t { works, refused, broken, shifted };
+    enum class WinFunc : uint8_t { works, null, inert };
+    enum class PmTable : uint8_t { works, none, malformed };
+    Lfb lfb = Lfb::works;          // refused: 4F02h with bit 14 fails; broken: nothing at PhysBasePtr;
+                                   // shifted: PhysBasePtr names video memory byte 65536
+    WinFunc winFunc = WinFunc::works;  // null: WinFuncPtr 0:0; inert: a far return that moves nothing
+    bool pitchIgnored = false;     // 4F06h sets accept and change nothing
+    bool startIgnored = false;     // 4F07h sets accept and change nothing
+    bool dacStays6 = false;        // 4F08h answers 6 bits though the capabilities say it switches
+    bool paletteIgnored = false;   // 4F09h sets accept and change nothing
+    PmTable pmTable = PmTable::works;  // none: 4F0Ah fails; malformed: its port list lies outside the table
+    bool stateLost = false;        // 4F04h restores accept and bring nothing back
+    bool pagesWrong = false;       // the blocks claim one image page more than fits
+};
+
 // A whole card profile, in the shape of a capture: the 512-byte controller
 // block of function 00h, in which far pointers with segment 0 and an offset
 // below 512 point into the block itself, and the answered modes, ascending
@@ -59,6 +77,7 @@ struct Card {
     std::vector<CardMode> modes;
     std::vector<uint8_t> edid;     // 128 bytes the monitor gives through 4F15h; empty: no DDC
     std::vector<uint8_t> trailer;  // a capture's trailing block (mode test, EDID), as read
+    CardFaults faults;
 
     uint16_t version() const;
     uint32_t memoryBytes() const;  // TotalMemory, at least the 256 KB of a VGA
@@ -70,6 +89,7 @@ Card cardNoVbe();    // a VGA without any VBE BIOS
 Card cardVbe12();    // VBE 1.2, 1 MB: the 1.2 modes that fit
 Card cardLiar();     // lists a mode it cannot set, one larger than its memory, and a wrong granularity
 Card cardSplitWindows();  // window A only writes, window B only reads
+Card cardVbe3();     // VBE 3.0, 4 MB, the default card's modes with a linear frame buffer and an 8-bit DAC
 Card cardFromModes(std::vector<ModeRow> rows, uint32_t memoryKb = 4096);
 // A built-in card by name, or a profile file (text or capture); throws CardError.
 Card loadCard(const std::string& nameOrPath);
@@ -115,7 +135,7 @@ int runProgram(const Card& card, const Options& options, ProgramEntry program);
 uint8_t* videoMemory();
 uint32_t videoMemorySize();
 uint8_t* realMemory();                            // the whole first megabyte
-uint8_t dacComponent(int index, int component);   // 6-bit
+uint8_t dacComponent(int index, int component);   // 6-bit, or 8-bit after 4F08h switched the DAC
 int currentMode();                                // BIOS/VBE mode number now set
 int bankCallCount();                              // 4F05h calls so far
 int modeInfoCallCount();                          // 4F01h calls so far

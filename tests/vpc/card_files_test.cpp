@@ -100,6 +100,32 @@ TEST_F(CardFiles, TextProfile) {
     EXPECT_STREQ(oem, "Tiny Card 512");
 }
 
+// The linear frame buffer goes to the packed and direct modes only; the DAC
+// line sets capabilities bit 0; faults in the blocks are written into them.
+TEST_F(CardFiles, TextProfileHardwareAndFaults) {
+    std::string path = Write("linear.card",
+                             "pixmora-card 1\n"
+                             "version 3.0\n"
+                             "lfb F0000000\n"
+                             "dac 8\n"
+                             "faults winfunc=null pages=wrong\n"
+                             "faults pitch=ignored\n"
+                             "mode 101 640 480 8\n"
+                             "mode 102 800 600 4\n");
+    vpc::Card card = vpc::loadCard(path);
+    EXPECT_EQ(ReadLe32(card.controller.data() + 0x0A), 1u);
+    const uint8_t* packed = card.find(0x101)->info.data();
+    const uint8_t* planar = card.find(0x102)->info.data();
+    EXPECT_EQ(ReadLe16(packed), 0x9B);
+    EXPECT_EQ(ReadLe32(packed + 0x28), 0xF0000000u);
+    EXPECT_EQ(ReadLe16(planar), 0x1B);
+    EXPECT_EQ(ReadLe32(planar + 0x28), 0u);
+    EXPECT_EQ(ReadLe32(packed + 0x0C), 0u);
+    EXPECT_EQ(packed[0x1D], 13) << "4 MB hold 13 pages of 307200 bytes: 12 after the first, and the fault";
+    EXPECT_TRUE(card.faults.pitchIgnored);
+    EXPECT_EQ(card.faults.lfb, vpc::CardFaults::Lfb::works);
+}
+
 TEST_F(CardFiles, CaptureRoundTripResolvesPointersIntoItsBlock) {
     vpc::Card original = TwoModes();
     std::string path = Write("real.vbe", Capture(original));
@@ -168,6 +194,10 @@ TEST_F(CardFiles, BrokenProfilesNameTheFileAndTheProblem) {
         {"banks.card", header + "mode 100 640 400 8 banks=0\n", "bad field \"banks=0\""},
         {"monitor.card", header + "monitor pxm 1 1024 768\n", "line 2: a monitor line"},
         {"name.card", header + "monitor PXM 1 1024 768 A name far too long\n", "line 2: a monitor line"},
+        {"fault.card", header + "faults lfb=gone\n", "line 2: unknown fault \"lfb=gone\""},
+        {"lfb.card", header + "lfb 8000\n", "line 2: cannot understand"},
+        {"top.card", header + "lfb FFFF0000\n", "passes the end of the 4 GB"},
+        {"dac.card", header + "dac 7\n", "line 2: cannot understand"},
     };
     for (const Case& c : cases) {
         std::string path = Write(c.name, c.content);

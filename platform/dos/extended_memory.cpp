@@ -1,0 +1,50 @@
+// pc::farCall and pc::extendedRead/extendedWrite: a far call, and INT 15h AH=87h block moves.
+#include "platform/pc.h"
+#include "platform/dos/bios_call.h"
+
+namespace {
+
+// The descriptor table of AH=87h: six 8-byte descriptors, the second and
+// third of them the source and the destination (limit, base bits 0-23,
+// access rights 93h, then base bits 24-31 in the last byte, as 386 BIOSes
+// take them); the BIOS fills in the rest.
+uint8_t descriptors[48];
+
+void describe(uint8_t* d, uint32_t base) {
+    d[0] = d[1] = 0xFF;
+    __builtin_memcpy(d + 2, &base, 3);
+    d[5] = 0x93;
+    d[7] = static_cast<uint8_t>(base >> 24);
+}
+
+uint32_t linear(const void* p) { return (uint32_t{OwnSegment()} << 4) + OffsetOf(p); }
+
+uint8_t blockMove(uint32_t from, uint32_t to, uint16_t len) {
+    if (len == 0 || len % 2) return 0x01;
+    __builtin_memset(descriptors, 0, sizeof descriptors);
+    describe(descriptors + 16, from);
+    describe(descriptors + 24, to);
+    IntRegs r = {};
+    r.ax = 0x8700;
+    r.cx = len / 2;
+    r.es = OwnSegment();
+    r.si = OffsetOf(descriptors);
+    IntCall(0x15, r);
+    if (!(r.flags & FLAG_CARRY)) return 0;
+    uint8_t ah = static_cast<uint8_t>(r.ax >> 8);
+    return ah ? ah : 0xFF;
+}
+
+}  // namespace
+
+namespace pc {
+
+uint8_t extendedRead(uint32_t physical, void* dst, uint16_t len) { return blockMove(physical, linear(dst), len); }
+
+uint8_t extendedWrite(uint32_t physical, const void* src, uint16_t len) {
+    return blockMove(linear(src), physical, len);
+}
+
+void farCall(uint16_t seg, uint16_t off, Regs& r) { FarCall(uint32_t{seg} << 16 | off, r); }
+
+}  // namespace pc
