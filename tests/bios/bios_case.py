@@ -20,6 +20,7 @@ sys.path[:0] = [os.path.join(TESTS, "dos"), os.path.join(TESTS, "boot")]
 import qemu_machine  # noqa: E402
 import x_server  # noqa: E402
 from png_pixels import differences, read_png  # noqa: E402
+from mode_test_lines import capture_verdicts, verdicts  # noqa: E402
 from report_check import capture_and_report_problems  # noqa: E402
 
 CARDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "cards")
@@ -346,11 +347,6 @@ def check_auto_run(run):
             + check_disk_sound(run) + check_stack_report(run))
 
 
-def verdicts(text):
-    """VBETEST.TXT as `cut -d'|' -f1` leaves it."""
-    return "".join(line.split("|")[0].rstrip() + "\n" for line in text.replace("\r\n", "\n").splitlines())
-
-
 def check_mode_test(run):
     report = run.take("VBETEST.TXT")
     if report is None:
@@ -359,7 +355,7 @@ def check_mode_test(run):
     print(text.replace("\r\n", "\n"), end="")
     problems = []
     host = subprocess.run([run.pixmora, "--test-modes", "--card", card_of(run.case.machine)], capture_output=True, timeout=120)
-    if host.returncode != 0 or verdicts(host.stdout.decode("cp437")) != verdicts(text):
+    if host.returncode != 0 or capture_verdicts(host.stdout.decode("cp437")) != capture_verdicts(text):
         with open(os.path.join(run.work, "host-VBETEST.TXT"), "wb") as f:
             f.write(host.stdout)
         problems.append(f"the verdicts differ from pixmora --test-modes --card {card_of(run.case.machine)} (host-VBETEST.TXT)")

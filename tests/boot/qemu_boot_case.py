@@ -13,16 +13,14 @@ import sys
 
 import qemu_machine
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dos"))
+from mode_test_lines import capture_verdicts, verdicts  # noqa: E402
+
 EXPECTED_LINES = [
     "PXBOOT: VBEDUMP.COM status 0",
     "PXBOOT: PIXMORA.COM status 0",
     "PXBOOT: done",
 ]
-
-
-def verdicts(text):
-    """VBETEST.TXT as `cut -d'|' -f1` leaves it."""
-    return "".join(line.split("|")[0].rstrip() + "\n" for line in text.split("\r\n")[:-1])
 
 
 def check_mode_test(args, files):
@@ -32,7 +30,7 @@ def check_mode_test(args, files):
     problems = []
     host = subprocess.run([args.pixmora, "--test-modes", "--card", files["VBEDUMP.BIN"]], capture_output=True,
                           timeout=120)
-    if host.returncode != 0 or verdicts(host.stdout.decode("cp437")) != verdicts(text):
+    if host.returncode != 0 or capture_verdicts(host.stdout.decode("cp437")) != capture_verdicts(text):
         with open(os.path.join(args.work, "host-VBETEST.TXT"), "wb") as f:
             f.write(host.stdout)
         problems.append("VBETEST.TXT's verdicts differ from pixmora --test-modes --card VBEDUMP.BIN (host-VBETEST.TXT)")

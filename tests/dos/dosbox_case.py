@@ -14,6 +14,7 @@ from dataclasses import dataclass, field
 
 import x_server
 from png_pixels import differences, read_png
+from mode_test_lines import capture_verdicts, verdicts
 from report_check import capture_and_report_problems
 
 BMP_SIZE_640x480x8 = 54 + 1024 + 640 * 480
@@ -156,11 +157,6 @@ def check_capture_and_report(run):
     return "; ".join(problems) or None
 
 
-def verdicts(text):
-    """VBETEST.TXT as `cut -d'|' -f1` leaves it."""
-    return "".join(line.split("|")[0].rstrip() + "\n" for line in text.split("\r\n")[:-1])
-
-
 def check_mode_test(run):
     """VBEDUMP /TEST /EDID: every mode passes with the host's verdicts for the committed capture; the capture is
     the committed one with the trailing block, and VBEINFO.TXT is the host's report of it, verdicts included."""
@@ -172,7 +168,7 @@ def check_mode_test(run):
     problems = []
     name = CAPTURE_NAMES[run.case.machine]
     host = subprocess.run([run.pixmora, "--test-modes", "--card", name], capture_output=True, timeout=60)
-    if host.returncode != 0 or verdicts(host.stdout.decode("cp437")) != verdicts(text):
+    if host.returncode != 0 or capture_verdicts(host.stdout.decode("cp437")) != capture_verdicts(text):
         with open(os.path.join(run.work, "host-VBETEST.TXT"), "wb") as f:
             f.write(host.stdout)
         problems.append(f"VBETEST.TXT's verdicts differ from pixmora --test-modes --card {name} (host-VBETEST.TXT)")
