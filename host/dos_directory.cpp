@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -60,10 +61,20 @@ bool copyFonts(const fs::path& source, const fs::path& dir, std::error_code& ec)
     return !ec && copied > 0;
 }
 
+// Not .../share/pixmora: that is the installed data folder of an install
+// under ~/.local, and the user's photos do not belong among installed files.
 std::string ownFolder(const DosDirectoryPlaces& places) {
-    if (!places.xdgDataHome.empty() && places.xdgDataHome[0] == '/') return places.xdgDataHome + "/pixmora";
-    if (!places.home.empty()) return places.home + "/.local/share/pixmora";
+    if (!places.xdgDataHome.empty() && places.xdgDataHome[0] == '/') return places.xdgDataHome + "/pixmora-dos";
+    if (!places.home.empty()) return places.home + "/.local/share/pixmora-dos";
     return "";
+}
+
+// Whether path lies in folder or is folder, compared by whole names.
+bool liesIn(const std::string& path, const std::string& folder) {
+    std::error_code pathError, folderError;
+    fs::path p = fs::weakly_canonical(path, pathError), f = fs::weakly_canonical(folder, folderError);
+    if (pathError || folderError || f.empty()) return false;
+    return std::mismatch(f.begin(), f.end(), p.begin(), p.end()).first == f.end();
 }
 
 std::string firstExisting(const std::vector<std::string>& folders) {
@@ -80,6 +91,9 @@ DosDirectory chooseDosDirectory(const DosDirectoryPlaces& places) {
     std::string own = ownFolder(places);
     if (own.empty())
         return {places.working, "pixmora: neither HOME nor XDG_DATA_HOME is set; running in the working directory"};
+    if (!places.installedData.empty() && liesIn(own, places.installedData))
+        return {places.working, "pixmora: " + own + " lies in the installed folder " + places.installedData +
+                                    "; running in the working directory"};
     if (hasFontsFolder(own)) return {own, ""};
 
     std::error_code ec;
@@ -105,7 +119,10 @@ DosDirectoryPlaces processPlaces() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME")) places.xdgDataHome = xdg;
     if (const char* home = std::getenv("HOME")) places.home = home;
     fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) places.fontSources.push_back((program.parent_path().parent_path() / "share/pixmora/fonts").string());
+    if (!ec) {
+        places.installedData = (program.parent_path().parent_path() / "share/pixmora").string();
+        places.fontSources.push_back(places.installedData + "/fonts");
+    }
 #ifdef PIXMORA_SOURCE_FONTS
     places.fontSources.push_back(PIXMORA_SOURCE_FONTS);
 #endif

@@ -182,8 +182,7 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
     // Most cells lie in one bank: one bank check for all their rows.
     if ((last >> 16) == (address >> 16) && InOneBank(address, width, offset)) {
         if (paper < 0 && width == 8) {  // whole transparent cells: most text
-            for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
-                pc::windowPutBits(offset, *rows, static_cast<uint8_t>(ink));
+            pc::windowPutBitRows(offset, rows, count, pitch, 0xFF, static_cast<uint8_t>(ink));
             return true;
         }
         for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
@@ -213,8 +212,7 @@ void StoreCellRows(uint16_t offset, const uint8_t* rows, uint16_t count, uint8_t
     const uint8_t keep = static_cast<uint8_t>(0xFF00u >> width);
     const uint16_t pitch = mode.pitch;
     if (paper < 0) {
-        for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
-            pc::windowPutBits(offset, *rows & keep, static_cast<uint8_t>(ink));
+        pc::windowPutBitRows(offset, rows, count, pitch, keep, static_cast<uint8_t>(ink));
         return;
     }
     if (ink < 0) {

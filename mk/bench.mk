@@ -50,7 +50,7 @@ bench-host: bench-build
 # the stack bytes the deepest point left untouched.
 # The table goes without it when the case cannot run.
 bench-stack: dos-report dos-vbedump bench-host
-	-python3 tests/dos/dosbox_case.py every_screen_by_key --com $(BUILD)/dos-report/PIXMORA.COM \
+	-PYTHONPATH=tests:scripts/image python3 -m harness.dosbox_cases every_screen_by_key --com $(BUILD)/dos-report/PIXMORA.COM \
 	  --vbedump $(BUILD)/dos/VBEDUMP.COM --pixmora $(BUILD)/bench/pixmora \
 	  --fonts fonts --work $(BUILD)/bench-stack >/dev/null
 

@@ -133,6 +133,10 @@ void textWrite(const char* text, uint16_t len);
 //   void windowPutBits(uint16_t off, uint8_t bits, uint8_t value);
 //     value at off + k for each set bit 7 - k of bits (a glyph row); off + 7
 //     may pass the window only where those bits are clear.
+//   void windowPutBitRows(uint16_t off, const uint8_t* rows, uint16_t count,
+//                         uint16_t pitch, uint8_t keep, uint8_t value);
+//     windowPutBits(off + r * pitch, rows[r] & keep, value) for each row r
+//     of count; every row's offset lies in the window.
 #if defined(PIXMORA_DOS)
 #include "platform/dos/window_stores.h"
 #elif defined(PIXMORA_STORE_TRACE)
@@ -161,3 +165,12 @@ inline void windowPutBits(uint16_t off, uint8_t bits, uint8_t value) {
 }  // namespace pc
 #endif
 
+#if !defined(PIXMORA_DOS)
+namespace pc {
+inline void windowPutBitRows(uint16_t off, const uint8_t* rows, uint16_t count, uint16_t pitch, uint8_t keep,
+                             uint8_t value) {
+    for (; count != 0; --count, ++rows, off = static_cast<uint16_t>(off + pitch))
+        windowPutBits(off, static_cast<uint8_t>(*rows & keep), value);
+}
+}  // namespace pc
+#endif

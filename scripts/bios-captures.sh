@@ -5,4 +5,4 @@
 set -e
 cd "$(dirname "$0")/.."
 make image
-python3 tests/bios/bios_case.py capture "$@" --image build/pixmora.img --work build/bios-captures
+PYTHONPATH=tests:scripts/image python3 -m harness.bios_cases capture "$@" --image build/pixmora.img --work build/bios-captures

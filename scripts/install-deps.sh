@@ -36,6 +36,15 @@ else
   echo "  su -c 'apt-get update && apt-get install -y --no-install-recommends$missing'" >&2
   exit 1
 fi
-echo "installing:$missing"
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
+# apt's and dpkg's progress go to a log, shown only when the installation fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+echo "installing Debian packages:$missing (and what they need)"
+if ! { $as_root env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+       $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing; } \
+     >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "install-deps: apt-get failed; its output is above" >&2
+  exit 1
+fi
+echo "installed $(grep -c '^Setting up ' "$log") packages"

@@ -5,8 +5,9 @@
 set -e
 build=${1:?usage: $0 build-dir}
 cd "$(dirname "$0")/.."
+case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 bin="$build/pixmora"
-echo "pixmora is built at $(pwd)/$bin"
+echo "pixmora is built at $bin"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" --dir .
 fi

@@ -17,8 +17,8 @@ import sys
 
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-sys.path.insert(0, os.path.join(ROOT, "tests", "boot"))
-import qemu_machine  # noqa: E402
+sys.path.insert(0, os.path.join(ROOT, "scripts", "image"))
+import floppy  # noqa: E402
 
 TAKEN = ("VBETEST.TXT", "VBEDUMP.BIN", "VBEINFO.TXT")
 
@@ -50,13 +50,13 @@ def main():
         parser.error("give the machine's command line after --")
     os.makedirs(args.out, exist_ok=True)
     disk = os.path.join(args.out, "disk.img")
-    qemu_machine.prepare_image(args.image, disk, "/TEST")
+    floppy.prepare_image(args.image, disk, "/TEST")
     try:
         subprocess.run(machine_command(command, disk), timeout=args.timeout)
     except subprocess.TimeoutExpired:
         print(f"the machine did not end within {args.timeout} s", file=sys.stderr)
     for name in TAKEN:
-        qemu_machine.take_file(disk, name, os.path.join(args.out, name))
+        floppy.take_file(disk, name, os.path.join(args.out, name))
     result = os.path.join(args.out, "VBETEST.TXT")
     if not os.path.exists(result):
         print("no VBETEST.TXT on the disk: VBEDUMP did not run to its end", file=sys.stderr)

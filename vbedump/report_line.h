@@ -4,28 +4,19 @@
 
 #include "kit/bytes.h"
 #include "vbedump/card_report.h"
+#include "vbedump/report_call.h"
 
 using ReportLine = TextBuf<160>;
 
-inline void EmitLine(const TextSink& out, ReportLine& line) {
-    line.put("\r\n");
-    out.write(out.context, reinterpret_cast<const char*>(line.data), line.len);
-    line.clear();
-}
-
-inline void EmitLine(const TextSink& out, Bytes text) {
-    ReportLine line;
-    line.put(text);
-    EmitLine(out, line);
-}
+// Writes line with CR LF and empties it.
+REPORT_CALL void EmitLine(const TextSink& out, ReportLine& line);
+// Writes text as a line of its own.
+REPORT_CALL void EmitLine(const TextSink& out, Bytes text);
 
 // A mode number in three hex digits or more, then "h".
-inline void PutModeNumber(ReportLine& line, uint16_t mode) {
-    if (mode < 0x100) line.put('0');
-    if (mode < 0x10) line.put('0');
-    line.putHex(mode);
-    line.put('h');
-}
+REPORT_CALL void PutModeNumber(ReportLine& line, uint16_t mode);
+
+inline void PutEither(ReportLine& line, bool first, Bytes a, Bytes b) { line.put(first ? a : b); }
 
 inline void PadLine(ReportLine& line, uint16_t column) {
     while (line.len < column) line.put(' ');

@@ -10,7 +10,7 @@ PXKEYS_SOURCES := bench/dos/keys_main.cpp bench/dos/bench_report.cpp
 PXPROBE_WRAPS := $(addprefix --wrap=,_ZN2pc5int10ERNS_4RegsEPvt _ZN2pc8fileOpenEPKchRt \
   _ZN2pc8fileReadEtPvtRt _ZN2pc9fileCloseEt)
 
-$(foreach l,PIXMORA KIT,$(eval $(call DOS_LIBRARY,$(BUILD)/bench-dos,$(l))))
+$(foreach l,PIXMORA KIT PLATFORM,$(eval $(call DOS_LIBRARY,$(BUILD)/bench-dos,$(l))))
 $(eval $(call DOS_PROGRAM,$(BUILD)/bench-dos,PXBENCH.COM,$(PXBENCH_SOURCES),,RunPxBench,PIXMORA KIT))
 $(eval $(call DOS_PROGRAM,$(BUILD)/bench-dos,PXPROBE.COM,$(PXPROBE_SOURCES),,RunPxProbe,PIXMORA KIT))
 $(eval $(call DOS_PROGRAM,$(BUILD)/bench-dos,PXKEYS.COM,$(PXKEYS_SOURCES),,RunPxKeys,KIT))

@@ -2,6 +2,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/dos/own_segment.h"
 #include "platform/pc.h"
 
 // The seam's register set is the one the assembly loads and stores.
@@ -18,15 +19,3 @@ constexpr uint16_t FLAG_ZERO = 0x0040;
 extern "C" void IntCall(uint8_t number, IntRegs& r);
 // A far call of target (segment in the high word) with r as for IntCall.
 extern "C" void FarCall(uint32_t target, IntRegs& r);
-
-// The .COM's one segment: code, data, stack and the DS of every call.
-inline uint16_t OwnSegment() {
-    uint16_t seg;
-    asm("movw %%cs, %0" : "=r"(seg));
-    return seg;
-}
-
-// The offset of a pointer into the own segment.
-inline uint16_t OffsetOf(const volatile void* p) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
-}

@@ -16,25 +16,6 @@ namespace pc {
 
 [[gnu::always_inline]] inline void windowPut(uint16_t off, uint8_t value) { windowStoreAt(off, value); }
 
-// The set bits are found by bit scans from the right: about seven
-// instructions a pixel, none for a clear one.
-[[gnu::always_inline]] inline void windowPutBits(uint16_t off, uint8_t bits, uint8_t value) {
-    uint32_t left = bits, last = off + 7u, index, at;
-    asm volatile(
-        "1:\n\t"
-        "bsrl %[left], %[index]\n\t"
-        "jz 2f\n\t"
-        "btrl %[index], %[left]\n\t"
-        "movl %[last], %[at]\n\t"
-        "subl %[index], %[at]\n\t"
-        "movb %[value], %%gs:(%[at])\n\t"
-        "jmp 1b\n"
-        "2:"
-        : [left] "+r"(left), [index] "=&r"(index), [at] "=&r"(at)
-        : [last] "r"(last), [value] "q"(value)
-        : "memory", "cc");
-}
-
 // Short runs store byte by byte; longer ones go by string stores.
 [[gnu::always_inline]] inline void windowFill(uint16_t off, uint8_t value, uint16_t len) {
     if (len < 8) {
@@ -45,3 +26,5 @@ namespace pc {
 }
 
 }  // namespace pc
+
+#include "platform/dos/glyph_rows.h"

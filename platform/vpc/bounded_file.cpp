@@ -7,18 +7,16 @@
 
 namespace vpc {
 
-bool keepRegular(int fd) {
+bool isRegularFile(int fd) {
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    int flags = ::fcntl(fd, F_GETFL);
-    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 FileRead readBoundedFile(const std::string& path, size_t limit, std::string& content) {
     // Opening a FIFO without O_NONBLOCK waits for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return FileRead::unopenable;
-    if (!keepRegular(fd)) {
+    if (!isRegularFile(fd)) {
         ::close(fd);
         return FileRead::notRegular;
     }

@@ -13,8 +13,8 @@ enum class FileRead { ok, unopenable, notRegular, tooLarge, failed };
 // the program up.
 FileRead readBoundedFile(const std::string& path, size_t limit, std::string& content);
 
-// True for a descriptor of a regular file; a descriptor opened with
-// O_NONBLOCK loses that flag, which only ever mattered for the open itself.
-bool keepRegular(int fd);
+// True for a descriptor of a regular file. O_NONBLOCK, which keeps the
+// open of a FIFO from waiting, may stay set: a regular file ignores it.
+bool isRegularFile(int fd);
 
 }  // namespace vpc

@@ -1,18 +1,16 @@
 // Directory listings for DOS name lookups, read again only after the directory changed.
 #include "platform/vpc/dir_listing.h"
 
+#include <dirent.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <cstring>
 #include <map>
 
 namespace vpc {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // IN_ATTRIB: rights taken from the directory change what a lookup may see.
 constexpr uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
@@ -23,7 +21,7 @@ struct Listing {
     ino_t inode = 0;
     int watch = -1;
     bool current = false;
-    std::vector<std::string> names;
+    std::vector<DirEntry> entries;
 };
 
 struct Listings {
@@ -39,42 +37,77 @@ Listings& listings() {
     return all;
 }
 
-// Marks every listing that a waiting event concerns as out of date; one
-// path may share its watch with another that names the same directory.
-void takeEvents(Listings& all) {
-    alignas(inotify_event) char buffer[4096];
-    for (;;) {
-        ssize_t got = ::read(all.notify, buffer, sizeof buffer);
-        if (got <= 0) return;
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            for (auto& [dir, listing] : all.byDir)
-                if (event->wd == listing.watch || (event->mask & IN_Q_OVERFLOW)) listing.current = false;
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
+// A listing found through its parent's is only as good as the parent's:
+// the directories below one that changed are read again too.
+void markChanged(Listings& all, const std::string& dir) {
+    all.byDir[dir].current = false;
+    std::string below = dir + "/";
+    for (auto it = all.byDir.lower_bound(below); it != all.byDir.end() && it->first.starts_with(below); ++it)
+        it->second.current = false;
+}
+
+EntryKind kindOf(unsigned char type) {
+    switch (type) {
+    case DT_DIR: return EntryKind::directory;
+    case DT_REG: return EntryKind::regular;
+    case DT_LNK:
+    case DT_UNKNOWN: return EntryKind::ask;
+    default: return EntryKind::other;
     }
+}
+
+bool readEntries(const std::string& dir, std::vector<DirEntry>& entries) {
+    entries.clear();
+    DIR* stream = ::opendir(dir.c_str());
+    if (!stream) return false;
+    errno = 0;
+    while (const dirent* e = ::readdir(stream)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            entries.push_back({e->d_name, kindOf(e->d_type)});
+        errno = 0;
+    }
+    bool whole = errno == 0;
+    ::closedir(stream);
+    return whole;
 }
 
 }  // namespace
 
-const std::vector<std::string>& listDirectory(const std::string& dir) {
+// One path may share its watch with another that names the same directory.
+void takeDirectoryChanges() {
+    Listings& all = listings();
+    if (all.notify < 0) return;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(all.notify, buffer, sizeof buffer);
+        if (got <= 0) return;
+        std::vector<std::string> changed;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            for (const auto& [dir, listing] : all.byDir)
+                if (event->wd == listing.watch || (event->mask & IN_Q_OVERFLOW)) changed.push_back(dir);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+        for (const std::string& dir : changed) markChanged(all, dir);
+    }
+}
+
+const std::vector<DirEntry>& listDirectory(const std::string& dir, const struct stat* identity) {
     Listings& all = listings();
     Listing& listing = all.byDir[dir];
+    bool same = !identity || (identity->st_dev == listing.device && identity->st_ino == listing.inode);
+    if (listing.current && same) return listing.entries;
     struct stat st;
-    bool named = ::stat(dir.c_str(), &st) == 0;
-    if (all.notify >= 0) takeEvents(all);
-    if (listing.current && named && st.st_dev == listing.device && st.st_ino == listing.inode) return listing.names;
+    bool named = identity || ::stat(dir.c_str(), &st) == 0;
+    if (identity) st = *identity;
     // The watch comes first: a change while the directory is read shows next time.
     listing.current = false;
     listing.watch = all.notify >= 0 && named ? ::inotify_add_watch(all.notify, dir.c_str(), kChanges) : -1;
     listing.device = named ? st.st_dev : 0;
     listing.inode = named ? st.st_ino : 0;
-    listing.names.clear();
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec))
-        listing.names.push_back(e.path().filename().string());
-    listing.current = listing.watch >= 0 && !ec;
-    return listing.names;
+    bool whole = readEntries(dir, listing.entries);
+    listing.current = listing.watch >= 0 && whole;
+    return listing.entries;
 }
 
 }  // namespace vpc

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/vpc/bounded_file.h"
 #include "platform/vpc/dir_listing.h"
 #include "platform/vpc/machine.h"
 #include "platform/pc.h"
@@ -40,20 +39,23 @@ bool sameLetters(const std::string& a, const std::string& b) {
            });
 }
 
-// The entry of dir whose name matches regardless of case; an exact match
-// wins, otherwise the first in name order.
-bool findEntry(const std::string& dir, const std::string& name, std::string& found) {
-    std::vector<std::string> matches;
-    for (const std::string& entry : listDirectory(dir)) {
-        if (entry == name) {
-            found = entry;
-            return true;
-        }
-        if (sameLetters(entry, name)) matches.push_back(entry);
+// The entry whose name matches regardless of case; an exact match wins,
+// otherwise the first in name order.
+const DirEntry* findEntry(const std::vector<DirEntry>& entries, const std::string& name) {
+    const DirEntry* first = nullptr;
+    for (const DirEntry& entry : entries) {
+        if (entry.name == name) return &entry;
+        if (sameLetters(entry.name, name) && (!first || entry.name < first->name)) first = &entry;
     }
-    if (matches.empty()) return false;
-    found = *std::min_element(matches.begin(), matches.end());
-    return true;
+    return first;
+}
+
+// The entry's kind as of now: a link, or an entry of no known kind, is
+// asked of the host, and st then holds its target.
+EntryKind kindNow(const std::string& path, EntryKind listed, struct stat& st) {
+    if (listed != EntryKind::ask) return listed;
+    if (::stat(path.c_str(), &st) != 0) return EntryKind::other;
+    return S_ISDIR(st.st_mode) ? EntryKind::directory : S_ISREG(st.st_mode) ? EntryKind::regular : EntryKind::other;
 }
 
 std::string lowerCase(std::string name) {
@@ -71,21 +73,17 @@ void rememberName(const std::string& dir, const std::string& name) {
     machine().tunnelledNames[tunnelKey(dir, name)] = name;
 }
 
-bool isDirectory(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Without any write permission bit the host entry counts as read-only for
 // DOS, whoever runs the host program.
+bool withoutWriteBits(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
 bool isReadOnly(const std::string& path) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return ::stat(path.c_str(), &st) == 0 && withoutWriteBits(st.st_mode);
 }
 
-// Splits at backslashes (slashes too) and walks the directories below the
-// DOS directory; ".." never leaves it.
-uint16_t resolve(const char* path, Resolved& out) {
+// The components between backslashes (slashes too); "\x" starts at the top.
+std::vector<std::string> splitPath(const char* path) {
     std::vector<std::string> parts;
     std::string part;
     for (const char* p = path; *p; ++p) {
@@ -97,35 +95,59 @@ uint16_t resolve(const char* path, Resolved& out) {
         }
     }
     parts.push_back(part);
-    if (parts.size() > 1 && parts.front().empty()) parts.erase(parts.begin());  // "\x" starts at the top
+    if (parts.size() > 1 && parts.front().empty()) parts.erase(parts.begin());
+    return parts;
+}
 
+// Walks the directories below the DOS directory; ".." never leaves it.
+uint16_t resolve(const char* path, Resolved& out) {
+    std::vector<std::string> parts = splitPath(path);
+    // The top is asked for each lookup: it may have been renamed or replaced
+    // as a whole, which no watch inside it reports.
+    takeDirectoryChanges();
+    const std::string& top = machine().options.dosDir;
+    static const std::vector<DirEntry> kNothing;
+    struct stat st;
+    std::vector<const std::vector<DirEntry>*> listed{::stat(top.c_str(), &st) == 0 ? &listDirectory(top, &st) : &kNothing};
     std::vector<std::string> dirs;
+    auto hostPath = [&] {
+        std::string path = top;
+        for (const std::string& s : dirs) path += "/" + s;
+        return path;
+    };
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         const std::string& d = parts[i];
         if (d == ".") continue;
         if (d == "..") {
-            if (!dirs.empty()) dirs.pop_back();
+            if (!dirs.empty()) {
+                dirs.pop_back();
+                listed.pop_back();
+            }
             continue;
         }
-        std::string base = machine().options.dosDir;
-        for (const std::string& s : dirs) base += "/" + s;
-        std::string found;
-        if (d.empty() || !findEntry(base, d, found) || !isDirectory(base + "/" + found)) return kPathNotFound;
-        dirs.push_back(found);
+        const DirEntry* found = d.empty() ? nullptr : findEntry(*listed.back(), d);
+        if (!found) return kPathNotFound;
+        EntryKind listedKind = found->kind;
+        std::string sub = hostPath() + "/" + found->name;
+        if (kindNow(sub, listedKind, st) != EntryKind::directory) return kPathNotFound;
+        dirs.push_back(found->name);
+        listed.push_back(&listDirectory(sub, listedKind == EntryKind::ask ? &st : nullptr));
     }
-    out.dir = machine().options.dosDir;
-    for (const std::string& s : dirs) out.dir += "/" + s;
+    out.dir = hostPath();
     const std::string& last = parts.back();
     if (last.empty() || last == "." || last == "..") return kPathNotFound;
-    out.exists = findEntry(out.dir, last, out.name);
-    // DOS keeps names in upper case: a file it creates gets its name so.
-    if (!out.exists) {
-        auto tunnelled = machine().tunnelledNames.find(tunnelKey(out.dir, last));
-        out.name = last;
-        for (char& c : out.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (tunnelled != machine().tunnelledNames.end()) out.name = tunnelled->second;
+    const DirEntry* entry = findEntry(*listed.back(), last);
+    out.exists = entry != nullptr;
+    if (entry) {
+        out.name = entry->name;
+        out.isDirectory = kindNow(out.dir + "/" + out.name, entry->kind, st) == EntryKind::directory;
+        return 0;
     }
-    out.isDirectory = out.exists && isDirectory(out.dir + "/" + out.name);
+    // DOS keeps names in upper case: a file it creates gets its name so.
+    auto tunnelled = machine().tunnelledNames.find(tunnelKey(out.dir, last));
+    out.name = last;
+    for (char& c : out.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (tunnelled != machine().tunnelledNames.end()) out.name = tunnelled->second;
     return 0;
 }
 
@@ -157,10 +179,11 @@ OpenFile* usableFile(uint16_t handle, bool forWriting, uint16_t& error) {
 }
 
 // Only regular files open: a FIFO or a device as a font or the photo would
-// wait or read for ever. O_NONBLOCK keeps the open itself from waiting.
-int openRegular(const std::string& path, int flags) {
+// wait or read for ever. O_NONBLOCK keeps the open itself from waiting; to
+// a regular file it means nothing. st gets the status of the file opened.
+int openRegular(const std::string& path, int flags, struct stat& st) {
     int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd >= 0 && !keepRegular(fd)) {
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
         return -1;
     }
@@ -226,12 +249,17 @@ uint16_t fileOpen(const char* path, uint8_t access, uint16_t& handle) {
     uint8_t mode = access & 7;
     if (mode > 2) return vpc::kInvalidAccess;
     bool writing = mode != 0;
+    if (writing && machine().readOnlyDirectory) return vpc::kAccessDenied;
+    // Opening without O_CREAT or O_TRUNC changes nothing, so the rights are
+    // read from the file opened, and from the entry only where it did not open.
     std::string host = r.dir + "/" + r.name;
-    if (writing && (machine().readOnlyDirectory || vpc::isReadOnly(host))) return vpc::kAccessDenied;
+    struct stat st;
+    int fd = vpc::openRegular(host, mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR, st);
+    bool readOnly = writing && (fd >= 0 ? vpc::withoutWriteBits(st.st_mode) : vpc::isReadOnly(host));
     int slot = vpc::freeHandle();
-    if (slot < 0) return vpc::kTooManyOpenFiles;
-    int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
-    return vpc::installHandle(vpc::openRegular(host, flags), mode != 1, writing, r.name, slot, handle);
+    uint16_t refused = readOnly ? vpc::kAccessDenied : slot < 0 ? vpc::kTooManyOpenFiles : 0;
+    if (refused && fd >= 0) ::close(fd);
+    return refused ? refused : vpc::installHandle(fd, mode != 1, writing, r.name, slot, handle);
 }
 
 uint16_t fileCreate(const char* path, uint16_t& handle) {
@@ -242,7 +270,8 @@ uint16_t fileCreate(const char* path, uint16_t& handle) {
     if (r.exists && vpc::isReadOnly(host)) return vpc::kAccessDenied;
     int slot = vpc::freeHandle();
     if (slot < 0) return vpc::kTooManyOpenFiles;
-    return vpc::installHandle(vpc::openRegular(host, O_RDWR | O_CREAT | O_TRUNC), true, true, r.name, slot, handle);
+    struct stat st;
+    return vpc::installHandle(vpc::openRegular(host, O_RDWR | O_CREAT | O_TRUNC, st), true, true, r.name, slot, handle);
 }
 
 uint16_t fileDelete(const char* path) {
@@ -278,15 +307,12 @@ uint16_t fileRead(uint16_t handle, void* dst, uint16_t len, uint16_t& error) {
         error = vpc::kReadFault;
         return 0;
     }
-    uint16_t done = 0;
-    while (done < len) {
-        ssize_t n = ::read(f->fd, static_cast<uint8_t*>(dst) + done, len - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error = vpc::kReadFault;
-        if (n <= 0) break;
-        done = static_cast<uint16_t>(done + n);
-    }
-    return done;
+    // A regular file reads short only at its end, so one read answers.
+    ssize_t n;
+    do n = ::read(f->fd, dst, len);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) error = vpc::kReadFault;
+    return n < 0 ? 0 : static_cast<uint16_t>(n);
 }
 
 uint16_t fileWrite(uint16_t handle, const void* src, uint16_t len, uint16_t& error) {

@@ -122,8 +122,6 @@ void resetVideoMemory(uint32_t size);
 void placeWindow(uint32_t base);
 // Zeroes the video memory, as a mode set without its keep bit does.
 void clearVideoMemory();
-// Video memory up to end was written past the window (the frame buffer).
-void noteVideoWritten(const uint8_t* end);
 void loadRomFonts(uint8_t* memory);
 void loadDefaultPalette();
 // A DAC component as the display shows it, in 8 bits, for the DAC's width now.

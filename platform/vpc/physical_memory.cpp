@@ -46,6 +46,13 @@ void walkPhysical(uint32_t at, uint32_t len, Real real, Buffer buffer) {
     }
 }
 
+// Frame buffer writes reach video memory the window may never have covered:
+// the next mode set must clear them too.
+void noteWritten(const uint8_t* video, uint32_t n) {
+    Machine& m = machine();
+    m.videoWritten = std::max(m.videoWritten, static_cast<uint32_t>(video - m.video.data()) + n);
+}
+
 uint16_t segmentOf(uint32_t address) { return static_cast<uint16_t>(address >> 4); }
 uint16_t offsetOf(uint32_t address) { return static_cast<uint16_t>(address & 15); }
 
@@ -84,7 +91,7 @@ uint8_t extendedWrite(uint32_t physical, const void* src, uint16_t len) {
         [&](uint8_t* video, uint32_t done, uint32_t n) {
             if (!video) return;
             std::memcpy(video, in + done, n);
-            vpc::noteVideoWritten(video + n);
+            vpc::noteWritten(video, n);
         });
     return 0;
 }
@@ -101,7 +108,7 @@ void flatFill(uint32_t physical, uint8_t value, uint32_t len) {
         [&](uint8_t* video, uint32_t, uint32_t n) {
             if (!video) return;
             std::memset(video, value, n);
-            vpc::noteVideoWritten(video + n);
+            vpc::noteWritten(video, n);
         });
 }
 

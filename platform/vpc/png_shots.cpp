@@ -1,11 +1,11 @@
 // Screenshots of headless runs: the visible screen as numbered PNG files.
-#include <png.h>
-
+#include <csetjmp>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 
 #include "platform/vpc/machine.h"
+#include "platform/vpc/png_library.h"
 
 namespace vpc {
 
@@ -15,24 +15,24 @@ namespace {
 
 // libpng reports errors by longjmp, so nothing here owns resources beyond
 // the file and the two libpng structures.
-bool writePng(const char* path, const Screen& s) {
+bool writePng(const PngLibrary& lib, const char* path, const Screen& s) {
     std::FILE* file = std::fopen(path, "wb");
     if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    png_structp png = lib.create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? lib.create_info_struct(png) : nullptr;
     std::vector<uint8_t> row(size_t(s.width) * 3);
     bool ok = false;
-    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, s.width, s.height, 8, s.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+    if (png && info && setjmp(*lib.set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf))) == 0) {
+        lib.init_io(png, file);
+        lib.set_IHDR(png, info, s.width, s.height, 8, s.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_color palette[256];
         for (int i = 0; i < 256; ++i) palette[i] = {s.palette[i * 3], s.palette[i * 3 + 1], s.palette[i * 3 + 2]};
-        if (s.indexed) png_set_PLTE(png, info, palette, 256);
-        png_write_info(png, info);
+        if (s.indexed) lib.set_PLTE(png, info, palette, 256);
+        lib.write_info(png, info);
         for (int y = 0; y < s.height; ++y) {
             if (s.indexed) {
-                png_write_row(png, s.indices.data() + size_t(y) * s.width);
+                lib.write_row(png, s.indices.data() + size_t(y) * s.width);
                 continue;
             }
             for (int x = 0; x < s.width; ++x) {
@@ -41,12 +41,12 @@ bool writePng(const char* path, const Screen& s) {
                 row[x * 3 + 1] = static_cast<uint8_t>(c >> 8);
                 row[x * 3 + 2] = static_cast<uint8_t>(c);
             }
-            png_write_row(png, row.data());
+            lib.write_row(png, row.data());
         }
-        png_write_end(png, nullptr);
+        lib.write_end(png, nullptr);
         ok = true;
     }
-    png_destroy_write_struct(&png, &info);
+    lib.destroy_write_struct(&png, &info);
     return std::fclose(file) == 0 && ok;
 }
 
@@ -67,10 +67,13 @@ void writeShot() {
     char name[32];
     std::snprintf(name, sizeof name, "%03d.png", ++m.shots);
     std::string path = (fs::path(m.options.shotsDir) / name).string();
-    if (writePng(path.c_str(), s)) return;
+    std::string why;
+    const PngLibrary* png = loadPng(why);
+    if (png && writePng(*png, path.c_str(), s)) return;
     std::error_code ec;
     fs::remove(path, ec);
-    std::fprintf(stderr, "pixmora: cannot write screenshot %s\n", path.c_str());
+    std::fprintf(stderr, "pixmora: cannot write screenshot %s%s%s\n", path.c_str(), why.empty() ? "" : ": ",
+                 why.c_str());
     returnToTextMode();
     throw ProgramExit{kExitCantCreate};
 }

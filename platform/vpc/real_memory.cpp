@@ -75,11 +75,6 @@ void placeWindow(uint32_t base) {
     pc::windowBytes = m.videoStore.data() + base;
 }
 
-void noteVideoWritten(const uint8_t* end) {
-    Machine& m = machine();
-    m.videoWritten = std::max(m.videoWritten, static_cast<uint32_t>(end - m.video.data()));
-}
-
 void clearVideoMemory() {
     Machine& m = machine();
     std::memset(m.video.data(), 0, m.videoWritten);

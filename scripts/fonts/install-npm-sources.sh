@@ -9,7 +9,14 @@ if cmp -s "$here/package-lock.json" "$dir/package-lock.json" && [ -d "$dir/node_
   exit 0
 fi
 cp "$here/package.json" "$here/package-lock.json" "$dir/"
-if ! (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null 2>&1); then
+# One quick question first: offline, npm ci would retry for over a minute before it gives up.
+if ! npm view @fontsource/audiowide@5.3.0 version --fetch-retries=0 --fetch-timeout=5000 \
+     --update-notifier=false >/dev/null 2>&1; then
+  echo "install-npm-sources: the npm registry $(npm config get registry) does not answer (offline?);" \
+       "the @fontsource fonts cannot be rebuilt" >&2
+  exit 77
+fi
+if ! (cd "$dir" && npm ci --no-audit --no-fund --ignore-scripts --update-notifier=false >/dev/null 2>&1); then
   echo "install-npm-sources: npm ci failed (offline?); the @fontsource fonts cannot be rebuilt" >&2
   exit 77
 fi

@@ -2,7 +2,6 @@
 """boot-screenshot.py IMAGE PNG: boots a copy of the floppy in QEMU (-vga std, headless) until the
 loader's closing text, and saves the screen as PNG (docs/boot-screen.png)."""
 import os
-import socket
 import struct
 import subprocess
 import sys
@@ -10,8 +9,7 @@ import tempfile
 import time
 import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "boot"))
-import qemu_machine  # noqa: E402
+import qemu_machine
 
 
 def write_png(path, width, height, rgb):
@@ -36,17 +34,15 @@ def main():
         qemu = subprocess.Popen(qemu_machine.command(image, log, monitor_socket=monitor))
         try:
             deadline = time.monotonic() + 300
-            while b"PXBOOT: done" not in (open(log, "rb").read() if os.path.exists(log) else b""):
+            while "PXBOOT: done" not in qemu_machine.debug_text(log):
                 if time.monotonic() > deadline or qemu.poll() is not None:
                     print("the loader did not reach its closing text", file=sys.stderr)
                     return 1
                 time.sleep(0.5)
-            with socket.socket(socket.AF_UNIX) as s:
-                s.connect(monitor)
-                s.sendall(f"screendump {shot}\n".encode())
-                while not os.path.exists(shot) or os.path.getsize(shot) == 0:
-                    time.sleep(0.1)
-                time.sleep(0.5)
+            # The prompt after the command comes once the screendump is written.
+            monitor_session = qemu_machine.Monitor(monitor, deadline)
+            monitor_session.command(f"screendump {shot}")
+            monitor_session.close()
         finally:
             qemu.kill()
             qemu.wait()

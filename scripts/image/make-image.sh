@@ -3,6 +3,8 @@
 # A 1.44 MB FAT12 floppy whose reserved sectors hold PXBOOT right after the
 # boot sector, with the two programs and the fonts folder on it.
 set -eu
+# mkfs.fat and fsck.fat are in /usr/sbin, which a user's PATH may lack.
+PATH=$PATH:/usr/sbin:/sbin
 image=$1 bootsect=$2 pxboot=$3 pixmora=$4 vbedump=$5 fonts=$6
 
 loader_sectors=$(( ($(stat -c %s "$pxboot") + 511) / 512 ))

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-// A file in the test's temporary folder that is removed again at the end of the test.
+// A file in the test's temporary folder that is removed again at the end of the test. ctest runs
+// each test in a process of its own, side by side: the process id keeps their files apart.
 struct TempFile {
   std::string path;
   TempFile(const std::string& name, const std::vector<uint8_t>& bytes)
-      : path(testing::TempDir() + name) {
+      : path(testing::TempDir() + std::to_string(::getpid()) + "-" + name) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   TempFile(const std::string& name, const std::string& text) : TempFile(name, std::vector<uint8_t>(text.begin(), text.end())) {}

@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    std::string Own() const { return (root / "home/.local/share/pixmora").string(); }
+    std::string Own() const { return (root / "home/.local/share/pixmora-dos").string(); }
 
     fs::path root;
     vpc::DosDirectoryPlaces places;
@@ -68,7 +68,7 @@ TEST_F(DosDirectoryChoice, OwnFolderFilledOnceAndSaidOnce) {
 
 TEST_F(DosDirectoryChoice, XdgDataHomeOnlyWhenAbsolute) {
     places.xdgDataHome = (root / "data").string();
-    EXPECT_EQ(vpc::chooseDosDirectory(places).dir, (root / "data/pixmora").string());
+    EXPECT_EQ(vpc::chooseDosDirectory(places).dir, (root / "data/pixmora-dos").string());
     places.xdgDataHome = "relative/data";
     EXPECT_EQ(vpc::chooseDosDirectory(places).dir, Own());
 }
@@ -83,6 +83,24 @@ TEST_F(DosDirectoryChoice, WithoutInstalledFontsTheFolderStaysUnfilledAndSaysSo)
     places.fontSources = {(root / "installed").string()};
     EXPECT_NE(vpc::chooseDosDirectory(places).notice.find("fonts copied"), std::string::npos);
     EXPECT_TRUE(fs::exists(Own() + "/fonts/Roman.fnt"));
+}
+
+// An install under ~/.local puts its fonts in ~/.local/share/pixmora/fonts, beside the own folder.
+TEST_F(DosDirectoryChoice, OwnFolderNeverInsideTheInstalledDataFolder) {
+    fs::create_directories(root / "home/.local/share/pixmora/fonts");
+    std::ofstream(root / "home/.local/share/pixmora/fonts/Roman.fnt") << "ROMAN";
+    places.installedData = (root / "home/.local/share/pixmora").string();
+    places.fontSources = {places.installedData + "/fonts"};
+    vpc::DosDirectory chosen = vpc::chooseDosDirectory(places);
+    EXPECT_EQ(chosen.dir, Own());
+    EXPECT_NE(chosen.notice.find("fonts copied from " + places.fontSources[0]), std::string::npos) << chosen.notice;
+
+    places.xdgDataHome = (root / "home/.local/share/pixmora/data").string();
+    chosen = vpc::chooseDosDirectory(places);
+    EXPECT_EQ(chosen.dir, places.working);
+    EXPECT_NE(chosen.notice.find("lies in the installed folder " + places.installedData), std::string::npos)
+        << chosen.notice;
+    EXPECT_FALSE(fs::exists(root / "home/.local/share/pixmora/data"));
 }
 
 TEST_F(DosDirectoryChoice, NoWhereToGoLeavesTheWorkingDirectory) {

@@ -193,6 +193,31 @@ TEST_F(DosFiles, ChangesBehindTheProgramsBackShowAtTheNextOpen) {
     }
 }
 
+// A linked folder can change where no watch of the DOS directory sees it:
+// here its target's parent is replaced outside.
+TEST_F(DosFiles, ALinkedFolderIsFollowedToWhereItPointsNow) {
+    fs::path outside = dir.string() + "-outside";
+    fs::create_directories(outside / "now");
+    std::ofstream(outside / "now" / "a.fnt") << "FIRST";
+    fs::create_symlink(outside / "now", dir / "linked");
+    auto read = [] {
+        uint16_t handle = 0;
+        if (uint16_t error = pc::fileOpen("LINKED\\A.FNT", pc::kOpenRead, handle)) return "error " + std::to_string(error);
+        char text[16] = {};
+        uint16_t error = 0;
+        pc::fileRead(handle, text, sizeof text - 1, error);
+        pc::fileClose(handle);
+        return std::string(text);
+    };
+    EXPECT_EQ(read(), "FIRST");
+    fs::rename(outside, outside.string() + "-old");
+    fs::create_directories(outside / "now");
+    std::ofstream(outside / "now" / "A.FNT") << "SECOND";
+    EXPECT_EQ(read(), "SECOND");
+    fs::remove_all(outside);
+    fs::remove_all(outside.string() + "-old");
+}
+
 TEST_F(DosFiles, ReadOnlyFileRefusesReadWriteButOpensForReading) {
     fs::permissions(dir / "fonts" / "hylasmk.fnt", fs::perms::owner_read | fs::perms::group_read);
     uint16_t handle = 0;

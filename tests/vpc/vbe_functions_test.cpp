@@ -187,6 +187,23 @@ TEST(LinearFrameBuffer, AgreesWithTheBankedWindow) {
     EXPECT_EQ(pc::extendedRead(base, back, 3), 1) << "an odd byte count is refused";
 }
 
+// Video memory the window never covered, written through the frame buffer, is
+// cleared by the next mode set like everything else.
+TEST(LinearFrameBuffer, AModeSetClearsWhatItWrote) {
+    vpc::reset(vpc::cardVbe3(), {});
+    ASSERT_EQ(Call(0x4F02, 0x4112).ax, 0x004F);
+    uint32_t base = PhysBase(0x112);
+    const uint8_t pattern[2] = {7, 8};
+    ASSERT_EQ(pc::extendedWrite(base + 0x30000, pattern, 2), 0);
+    pc::flatFill(base + 0x50000, 0x5A, 2);
+    ASSERT_EQ(Call(0x4F02, 0x4112).ax, 0x004F);
+    uint8_t back[2] = {1, 1};
+    ASSERT_EQ(pc::extendedRead(base + 0x30000, back, 2), 0);
+    EXPECT_EQ(back[0] | back[1], 0);
+    ASSERT_EQ(pc::extendedRead(base + 0x50000, back, 2), 0);
+    EXPECT_EQ(back[0] | back[1], 0);
+}
+
 TEST(LinearFrameBuffer, FaultsShowAsTheyWould) {
     struct Case {
         const char* faults;

@@ -12,6 +12,11 @@
 
 namespace {
 
+// Windows come and go while the tree is walked (SDL makes and drops windows of its own as it
+// starts): a request about one that is gone fails, and the walk goes on without it. Xlib's own
+// handler would end the probe on the first BadWindow instead.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
 // The first window below root whose name is title, searched depth first.
 Window findWindow(Display* d, Window under, const char* title) {
     char* name = nullptr;
@@ -57,7 +62,7 @@ struct Picture {
 Picture grab(Display* d, Window w) {
     Picture pic;
     XWindowAttributes a;
-    XGetWindowAttributes(d, w, &a);
+    if (!XGetWindowAttributes(d, w, &a)) return pic;
     XImage* image = XGetImage(d, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
     if (!image) return pic;
     pic.width = a.width;
@@ -159,6 +164,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_probe: no X display\n");
         return 2;
     }
+    XSetErrorHandler(ignoreError);
     int result = run(d, command, argc, argv);
     XCloseDisplay(d);
     return result;

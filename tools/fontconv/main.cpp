@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kUsageError = 64;  // as pixmora's, after sysexits' EX_USAGE
+
 const char kUsage[] =
     "usage: pixmora-fontconv [options] INPUT -o OUTPUT.fnt\n"
     "       pixmora-fontconv --rom-include HEIGHT BIOS.bin -o OUTPUT.inc [--comment TEXT]\n"
@@ -22,11 +24,14 @@ const char kUsage[] =
     "  --fallback FILE       BIOS image (nearest-height table) or .fnt for missing glyphs\n"
     "  --from-fallback LIST  codes always taken from the fallback, e.g. B0-DF,5C\n"
     "  --split-umlaut-dots  --hollow  --compose-umlauts   fix-ups\n"
-    "  --patch FILE          hand-drawn glyphs ('= 58 78' then rows of '#'/'.'), applied last\n";
+    "  --patch FILE          hand-drawn glyphs ('= 58 78' then rows of '#'/'.'), applied last\n"
+    "  -h, --help            print this help and exit\n"
+    "Exit status: 0 written, 1 the font cannot be read or converted, or OUTPUT not written,\n"
+    "64 usage error.\n";
 
 [[noreturn]] void usage(const char* why) {
   std::fprintf(stderr, "pixmora-fontconv: %s\n%s", why, kUsage);
-  std::exit(2);
+  std::exit(kUsageError);
 }
 
 int toInt(const char* s, const char* option) {

@@ -15,11 +15,19 @@ using fontconv::CellFont;
 using fontview::Canvas;
 using fontview::Rgb;
 
+constexpr int kUsageError = 64;  // as pixmora's, after sysexits' EX_USAGE
+
 const char kUsage[] =
     "usage: pixmora-fontview FONT.fnt -o OUT.png [--scale N] [--text TEXT]...\n"
     "       pixmora-fontview --sheet FONTDIR -o OUT.png [--scale N]\n"
     "Without --text all 256 glyphs are drawn as a 16x16 grid; TEXT is UTF-8, drawn as CP437.\n"
-    "--sheet draws the sixteen screen fonts, each writing its own file name.\n";
+    "--sheet draws the sixteen screen fonts, each writing its own file name.\n"
+    "  -o OUT.png    the PNG to write\n"
+    "  --scale N     enlarge every pixel N times (1-16, default 1)\n"
+    "  --text TEXT   draw TEXT instead of the glyph grid; repeat for more lines\n"
+    "  --sheet DIR   draw the screen fonts of the folder DIR\n"
+    "  -h, --help    print this help and exit\n"
+    "Exit status: 0 written, 1 a font cannot be read or the PNG not written, 64 usage error.\n";
 
 // The screen fonts in the order of the program's font list (entry 16, childmk, is never shown).
 const char* const kScreenFonts[] = {"child", "computer", "courier", "future", "hollow", "horror",
@@ -83,11 +91,11 @@ int main(int argc, char** argv) {
     else if (a == "--sheet" && hasValue) sheetDir = argv[++i];
     else if (a == "-h" || a == "--help") { std::fputs(kUsage, stdout); return 0; }
     else if (a[0] != '-' && input.empty()) input = a;
-    else { std::fprintf(stderr, "pixmora-fontview: bad argument %s\n%s", a.c_str(), kUsage); return 2; }
+    else { std::fprintf(stderr, "pixmora-fontview: bad argument %s\n%s", a.c_str(), kUsage); return kUsageError; }
   }
   if (output.empty() || (input.empty() == sheetDir.empty()) || scale < 1 || scale > 16) {
     std::fputs(kUsage, stderr);
-    return 2;
+    return kUsageError;
   }
   try {
     if (!sheetDir.empty()) screenFontSheet(sheetDir).writePng(output, scale);

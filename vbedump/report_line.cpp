@@ -1,0 +1,21 @@
+// The report files' line helpers that every file calls, compiled once.
+#include "vbedump/report_line.h"
+
+void EmitLine(const TextSink& out, ReportLine& line) {
+    line.put("\r\n");
+    out.write(out.context, reinterpret_cast<const char*>(line.data), line.len);
+    line.clear();
+}
+
+void EmitLine(const TextSink& out, Bytes text) {
+    ReportLine line;
+    line.put(text);
+    EmitLine(out, line);
+}
+
+void PutModeNumber(ReportLine& line, uint16_t mode) {
+    if (mode < 0x100) line.put('0');
+    if (mode < 0x10) line.put('0');
+    line.putHex(mode);
+    line.put('h');
+}
