@@ -37,13 +37,13 @@ uint16_t load(const char* name) {
     return error;
 }
 
-// What a .COM finds in its PSP: INT 20h at 0, the segment after its 64 KB
+// What a .COM finds in its PSP: INT 20h at 0, the segment after its memory
 // at 2, no environment and the command tail at 80h.
 void buildPsp(Bytes tail) {
     pc::farFill(kProgramSegment, 0, 0, kLoadOffset);
     const uint8_t int20[] = {0xCD, 0x20};
     pc::farWrite(kProgramSegment, 0, int20, sizeof int20);
-    uint16_t top = kProgramSegment + 0x1000;
+    uint16_t top = kProgramSegment + 0x1000 + kProgramSpareParagraphs;
     pc::farWrite(kProgramSegment, 2, &top, sizeof top);
     uint8_t len = static_cast<uint8_t>(tail.len < kMostTail ? tail.len : kMostTail);
     const uint8_t cr = '\r';

@@ -6,6 +6,9 @@
 
 // The segment the programs run in: 64 KB above the loader's.
 constexpr uint16_t kProgramSegment = 0x1800;
+// A program owns its 64 KB segment and this much above it (32 KB, for
+// VBEDUMP's tables), as its PSP's top-of-memory word says.
+constexpr uint16_t kProgramSpareParagraphs = 0x0800;
 
 // The most a command tail holds in the PSP (its length byte, then the
 // characters and a CR in 127 bytes).

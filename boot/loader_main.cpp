@@ -16,8 +16,8 @@ extern "C" [[noreturn]] void LoaderMain(uint32_t drive);
 
 namespace {
 
-// The track cache fills conventional memory above the program's segment.
-constexpr uint16_t kCacheSegment = kProgramSegment + 0x1000;
+// The track cache fills conventional memory above the program's.
+constexpr uint16_t kCacheSegment = kProgramSegment + 0x1000 + kProgramSpareParagraphs;
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 constexpr uint32_t kStartDelayTicks = 91;  // 5 s
 constexpr uint32_t kForever = 0xFFFFFFFF;

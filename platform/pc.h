@@ -50,6 +50,11 @@ void flatClose();
 // The screen window's segment (64 KB, positioned by VBE 4F05h).
 constexpr uint16_t kWindowSegment = 0xA000;
 
+// Conventional memory the program owns past its own 64 KB segment, for
+// tables too large for it: the segment of paragraphs x 16 bytes there, or 0
+// where the program has not so much (on DOS the PSP's top-of-memory word says).
+uint16_t spareSegment(uint16_t paragraphs);
+
 // Real-mode memory at seg:off; off + len never exceeds 65536.
 void farRead(uint16_t seg, uint16_t off, void* dst, uint16_t len);
 void farWrite(uint16_t seg, uint16_t off, const void* src, uint16_t len);

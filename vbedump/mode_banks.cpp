@@ -39,6 +39,10 @@ Mode ModeOf(uint16_t number, const uint8_t* info, uint16_t version) {
     m.bpp = block.bitsPerPixel;
     m.model = block.memoryModel;
     m.version = version;
+    m.winFuncOff = block.winFuncOff;
+    m.winFuncSeg = block.winFuncSeg;
+    m.physBase = uint32_t{block.physBaseHigh} << 16 | block.physBaseLow;
+    m.linPitch = version >= 0x0300 ? ReadLe16(info + vbe::kLinBytesPerScanLine) : m.pitch;
     return m;
 }
 

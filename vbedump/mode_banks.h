@@ -18,6 +18,9 @@ struct Mode {
     uint8_t bpp, model, winA, winB;
     uint16_t granularityKb, sizeKb, segmentA, segmentB;
     uint16_t version;  // the card's VBE version: it says what WinAAttributes bit 0 means
+    uint16_t winFuncOff, winFuncSeg;
+    uint32_t physBase;  // the linear frame buffer's address; 0 where there is none
+    uint16_t linPitch;  // its bytes per scan line (LinBytesPerScanLine from VBE 3.0 on)
 };
 Mode ModeOf(uint16_t number, const uint8_t* info, uint16_t version);
 

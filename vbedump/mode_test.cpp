@@ -5,6 +5,7 @@
 #include "kit/pit_clock.h"
 #include "platform/capture/capture_layout.h"
 #include "platform/pc.h"
+#include "vbedump/check_lfb.h"
 #include "vbedump/check_window.h"
 #include "vbedump/mode_banks.h"
 #include "vbedump/mode_show.h"
@@ -85,9 +86,14 @@ void TestMode(const Mode& m, ModeVerdict& v) {
     if (v.window == WINDOW_OK) v.window = CheckWindow(b, v);
     if (v.window == WINDOW_OK && b.fixed) v.window = WINDOW_OK_FIXED;
     if (v.window == WINDOW_DIFFERS && !b.fixed && b.span <= b.size) v.window = CheckUnmoved(b, v);
-    if (v.window == WINDOW_BAD_GRANULARITY || v.window == WINDOW_NOT_WRITABLE || v.window == WINDOW_REFUSED) return;
-    TimeWrites(b, v);
-    v.seen = Show(b, m);
+    // A window that does not move where 4F05h says cannot show where another way put bytes.
+    bool windowWorks = WindowPassed(v.window) && v.window != WINDOW_UNMOVED;
+    if (v.window != WINDOW_BAD_GRANULARITY && v.window != WINDOW_NOT_WRITABLE && v.window != WINDOW_REFUSED) {
+        TimeWrites(b, v);
+        v.seen = Show(b, m);
+        if (v.seen == SEEN_ESC) return;
+    }
+    CheckLfb(m, b, windowWorks, v);
 }
 
 }  // namespace
@@ -103,7 +109,8 @@ bool RunModeTests(const uint8_t controller[512], const ModeSource& modes, const 
     while (modes.next(modes.context, number, info)) {
         Mode m = ModeOf(number, info, version);
         ModeVerdict v = {number, m.width, m.height, m.pitch, m.bpp, m.model, TEST_TRIED, SET_OK,
-                         WINDOW_NOT_TRIED, SEEN_NOT_TRIED, 0, 0, 0, 0, 0, 0};
+                         WINDOW_NOT_TRIED, SEEN_NOT_TRIED, 0, 0, 0, 0, 0, 0,
+                         LFB_NOT_TRIED, LFB_BY_MOVES, 0, 0, 0};
         v.outcome = SkipReason(m);
         if (v.outcome == TEST_TRIED) {
             uint16_t same = CopyOf(number, info);

@@ -12,10 +12,50 @@ uint32_t NeededKb(const ModeVerdict& v) {
     return (uint32_t{v.pitch} * v.height + 1023) / 1024 * (v.model == capture::kModelPlanar ? v.bpp : 1);
 }
 
+bool LfbFailed(const ModeVerdict& v) {
+    return v.lfb == LFB_SET_REFUSED || v.lfb == LFB_READBACK_DIFFERS || v.lfb == LFB_WINDOW_DISAGREES ||
+           v.lfb == LFB_MOVE_FAILED;
+}
+
+bool WindowFailed(const ModeVerdict& v) { return !(mode_test::WindowPassed(v.window) || v.window == WINDOW_NOT_TRIED); }
+
 bool Failed(const ModeVerdict& v) {
     if (v.outcome == TEST_SKIP_TOO_LARGE) return true;
     if (v.outcome != TEST_TRIED) return false;
-    return v.set != SET_OK || !(mode_test::WindowPassed(v.window) || v.window == WINDOW_NOT_TRIED);
+    return v.set != SET_OK || WindowFailed(v) || LfbFailed(v);
+}
+
+void PutHexValue(ReportLine& line, uint32_t value) {
+    line.putHex(value);
+    line.put('h');
+}
+
+void PutLfb(ReportLine& line, const ModeVerdict& v) {
+    switch (v.lfb) {
+        case LFB_OK: line.put("lfb ok"); break;
+        case LFB_NONE: line.put("no lfb"); break;
+        case LFB_VGA_NUMBER: line.put("no lfb for a VGA number"); break;
+        case LFB_SET_REFUSED:
+            line.put("lfb set refused (");
+            PutHexValue(line, v.lfbDetail);
+            line.put(')');
+            break;
+        case LFB_READBACK_DIFFERS: line.put("lfb readback differs at "); PutHexValue(line, v.lfbDetail); break;
+        case LFB_WINDOW_DISAGREES: line.put("lfb and window disagree at "); PutHexValue(line, v.lfbDetail); break;
+        case LFB_MOVE_FAILED:
+            line.put("lfb block move fails (AH=");
+            PutHexValue(line, v.lfbDetail);
+            line.put(')');
+            break;
+        default: break;
+    }
+}
+
+// "; lfb ok": the frame buffer's check, where it was tried.
+void PutChecks(ReportLine& line, const ModeVerdict& v) {
+    if (v.lfb == LFB_NOT_TRIED) return;
+    line.put("; ");
+    PutLfb(line, v);
 }
 
 void PutSize(ReportLine& line, const ModeVerdict& v) {
@@ -119,6 +159,18 @@ void PutFigures(ReportLine& line, const ModeVerdict& v) {
     line.put(" us");
 }
 
+// The frame buffer's write speed.
+void PutCheckFigures(ReportLine& line, const ModeVerdict& v) {
+    if (v.lfbBytes == 0) return;
+    line.put(", lfb ");
+    if (v.lfbCounts == 0) {
+        line.put('-');
+    } else {
+        PutTenths(line, TenthsOfMBs(v.lfbBytes, v.lfbCounts));
+    }
+    line.put(v.lfbAccess == LFB_BY_MOVES ? Bytes(" MB/s by INT 15h 87h") : Bytes(" MB/s"));
+}
+
 void VerdictLine(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
     PutModeNumber(line, v.mode);
     PadLine(line, 6);
@@ -137,7 +189,9 @@ void VerdictLine(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
     PutWindow(line, v);
     if (v.seen == SEEN_SHOWN) line.put(", shown");
     if (v.seen == SEEN_ESC) line.put(", Esc");
+    PutChecks(line, v);
     PutFigures(line, v);
+    PutCheckFigures(line, v);
 }
 
 void StartWarning(ReportLine& line, const ModeVerdict& v) {
@@ -159,13 +213,20 @@ uint16_t PutWarnings(const ModeVerdict& v, uint32_t memoryKb, const TextSink& ou
         PutSetFailure(line, v);
     } else if (v.outcome == TEST_TRIED && v.window == WINDOW_UNMOVED) {
         line.put("banked window: 4F05h answers, but the window does not move (the page fits it unmoved)");
-    } else if (Failed(v)) {
+    } else if (v.outcome == TEST_TRIED && WindowFailed(v)) {
         line.put("banked window: ");
         PutWindow(line, v);
     } else {
         line.clear();
     }
     if (line.len) {
+        EmitLine(out, line);
+        ++count;
+    }
+    if (v.outcome == TEST_TRIED && v.set == SET_OK && LfbFailed(v)) {
+        StartWarning(line, v);
+        line.put("linear frame buffer: ");
+        PutLfb(line, v);
         EmitLine(out, line);
         ++count;
     }
@@ -252,7 +313,9 @@ void WriteModeTestFile(const uint8_t controller[512], const ModeTestText& text, 
     PutTestTally(line, text.tally);
     EmitLine(out, line);
     EmitLine(out, "Measured, after each verdict: time of the mode set, write speed through");
-    EmitLine(out, "the banks (rep stosd, MB/s of 1,000,000 bytes), one 4F05h bank switch");
+    EmitLine(out, "the banks (rep stosd, MB/s of 1,000,000 bytes), one 4F05h bank switch;");
+    EmitLine(out, "after ';' the linear frame buffer's check, and its write speed (flat stores");
+    EmitLine(out, "in real mode, else by INT 15h AH=87h) over the page's first megabyte");
     EmitLine(out, "");
     lines.copy(lines.context, out);
     EmitLine(out, "");

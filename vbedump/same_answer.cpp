@@ -1,17 +1,23 @@
 // Mode numbers that answer with the very bytes of a lower one (a BIOS that ignores a bit of the number).
 //
 // One table for the card report and the mode test, which never run at once:
-// a 64-bit FNV-1a of the 256 bytes stands for each answer.
+// a 64-bit FNV-1a of the 256 bytes stands for each answer. The table (10 KB)
+// lives past the program's segment, where the stack cannot reach it; without
+// that memory nothing is remembered and no copy is found.
 #include "vbedump/same_answer.h"
 
+#include "platform/pc.h"
 #include "platform/vbe_blocks.h"
 
 namespace {
 
 constexpr uint16_t kMostRemembered = 1024;
+// One entry: the digest, then the mode number.
+constexpr uint16_t kEntrySize = 10;
+constexpr uint16_t kTableParagraphs = kMostRemembered * kEntrySize / 16;
+
 struct Answers {
-    uint64_t digests[kMostRemembered];
-    uint16_t numbers[kMostRemembered];
+    uint16_t segment;
     uint16_t count;
     uint16_t copies;
 };
@@ -26,20 +32,28 @@ uint64_t DigestOf(const uint8_t* info) {
 }  // namespace
 
 void ForgetAnswers() {
+    answers.segment = pc::spareSegment(kTableParagraphs);
     answers.count = 0;
     answers.copies = 0;
 }
 
 uint16_t CopyOf(uint16_t number, const uint8_t* info) {
+    if (answers.segment == 0) return 0xFFFF;
     uint64_t digest = DigestOf(info);
     for (uint16_t i = 0; i < answers.count; ++i) {
-        if (answers.digests[i] != digest) continue;
+        uint64_t seen;
+        uint16_t at = static_cast<uint16_t>(i * kEntrySize);
+        pc::farRead(answers.segment, at, &seen, sizeof seen);
+        if (seen != digest) continue;
         ++answers.copies;
-        return answers.numbers[i];
+        uint16_t lower;
+        pc::farRead(answers.segment, static_cast<uint16_t>(at + sizeof seen), &lower, sizeof lower);
+        return lower;
     }
     if (answers.count < kMostRemembered) {
-        answers.digests[answers.count] = digest;
-        answers.numbers[answers.count++] = number;
+        uint16_t at = static_cast<uint16_t>(answers.count++ * kEntrySize);
+        pc::farWrite(answers.segment, at, &digest, sizeof digest);
+        pc::farWrite(answers.segment, static_cast<uint16_t>(at + sizeof digest), &number, sizeof number);
     }
     return 0xFFFF;
 }

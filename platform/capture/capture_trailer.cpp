@@ -12,7 +12,7 @@ constexpr char kTag[8] = {'V', 'B', 'E', 'T', 'A', 'I', 'L', 0};
 void PutTrailerHead(const CaptureTrailer& trailer, uint8_t out[kTrailerHeadSize]) {
     WriteLe16(out, 0xFFFF);
     for (uint16_t i = 0; i < 8; ++i) out[2 + i] = static_cast<uint8_t>(kTag[i]);
-    out[10] = trailer.flags;
+    out[10] = static_cast<uint8_t>(trailer.flags | kTrailerChecked);
     out[11] = trailer.edidState;
     WriteLe16(out + 12, trailer.count);
     for (uint16_t i = 0; i < kEdidSize; ++i) out[14 + i] = trailer.edid[i];
@@ -35,6 +35,11 @@ void PutVerdict(const ModeVerdict& v, uint8_t out[kVerdictSize]) {
     WriteLe32(out + 22, v.fillCounts);
     WriteLe32(out + 26, v.fillBytes);
     WriteLe32(out + 30, v.bankCounts);
+    out[34] = v.lfb;
+    out[35] = v.lfbAccess;
+    WriteLe32(out + 36, v.lfbDetail);
+    WriteLe32(out + 40, v.lfbCounts);
+    WriteLe32(out + 44, v.lfbBytes);
 }
 
 bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
@@ -42,7 +47,8 @@ bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
     for (uint16_t i = 0; i < 8; ++i)
         if (bytes[2 + i] != static_cast<uint8_t>(kTag[i])) return false;
     uint16_t stored = ReadLe16(bytes + 12);
-    if (stored > kMostStoredVerdicts || len != kTrailerHeadSize + uint32_t{kVerdictSize} * stored) return false;
+    uint16_t size = bytes[10] & kTrailerChecked ? kVerdictSize : kWindowVerdictSize;
+    if (stored > kMostStoredVerdicts || len != kTrailerHeadSize + uint32_t{size} * stored) return false;
     t.count = stored < kMostVerdicts ? stored : kMostVerdicts;
     t.flags = bytes[10];
     if (stored > t.count) t.flags |= kTrailerVerdictsCut;
@@ -51,7 +57,7 @@ bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
     if (t.edidState > EDID_READ) return false;
     for (uint16_t i = 0; i < kEdidSize; ++i) t.edid[i] = bytes[14 + i];
     for (uint16_t n = 0; n < t.count; ++n) {
-        const uint8_t* at = bytes + kTrailerHeadSize + n * kVerdictSize;
+        const uint8_t* at = bytes + kTrailerHeadSize + n * size;
         ModeVerdict& v = t.verdicts[n];
         v.mode = ReadLe16(at);
         v.width = ReadLe16(at + 2);
@@ -69,8 +75,14 @@ bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
         v.fillCounts = ReadLe32(at + 22);
         v.fillBytes = ReadLe32(at + 26);
         v.bankCounts = ReadLe32(at + 30);
+        bool checked = size == kVerdictSize;
+        v.lfb = checked ? at[34] : uint8_t{LFB_NOT_TRIED};
+        v.lfbAccess = checked ? at[35] : uint8_t{LFB_BY_MOVES};
+        v.lfbDetail = checked ? ReadLe32(at + 36) : 0;
+        v.lfbCounts = checked ? ReadLe32(at + 40) : 0;
+        v.lfbBytes = checked ? ReadLe32(at + 44) : 0;
         if (v.outcome > TEST_SKIP_FIXED_WINDOW || v.set > SET_OTHER_MODE || v.window > WINDOW_OK_FIXED ||
-            v.seen > SEEN_NOT_TRIED)
+            v.seen > SEEN_NOT_TRIED || v.lfb > LFB_NOT_TRIED || v.lfbAccess > LFB_BY_MOVES)
             return false;
     }
     return true;

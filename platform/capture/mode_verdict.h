@@ -42,6 +42,24 @@ enum SeenVerdict : uint8_t {
     SEEN_NOT_TRIED = 2,
 };
 
+// The linear frame buffer (attribute bit 7, PhysBasePtr, 4F02h with bit 14).
+enum LfbVerdict : uint8_t {
+    LFB_OK = 0,
+    LFB_NONE = 1,              // the block offers none
+    LFB_SET_REFUSED = 2,       // 4F02h with bit 14 failed, or 4F03h named another mode; detail: AX or BX
+    LFB_READBACK_DIFFERS = 3,  // what the frame buffer was given came back otherwise; detail: the page's byte
+    LFB_WINDOW_DISAGREES = 4,  // the banked window shows other bytes there; detail: the page's byte
+    LFB_MOVE_FAILED = 5,       // INT 15h AH=87h failed; detail: its AH
+    LFB_VGA_NUMBER = 6,        // a VGA mode number, for which 4F02h bit 14 is not defined
+    LFB_NOT_TRIED = 7,         // the mode was not set (or Esc came)
+};
+
+// How the frame buffer's write speed was measured.
+enum LfbAccess : uint8_t {
+    LFB_BY_FLAT_SEGMENT = 0,  // stores through a flat segment (real mode)
+    LFB_BY_MOVES = 1,         // INT 15h AH=87h block moves (under V86), far slower than the memory
+};
+
 // One mode's result; PIT counts are 1193182 a second.
 struct ModeVerdict {
     uint16_t mode, width, height, pitch;
@@ -53,4 +71,8 @@ struct ModeVerdict {
     uint32_t fillCounts;  // fillBytes written through the banks
     uint32_t fillBytes;
     uint32_t bankCounts;  // the mode test's timed calls of 4F05h; 0 when it was not called
+    uint8_t lfb, lfbAccess;
+    uint32_t lfbDetail;  // see LfbVerdict
+    uint32_t lfbCounts;  // lfbBytes written to the frame buffer
+    uint32_t lfbBytes;
 };

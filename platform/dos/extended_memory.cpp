@@ -7,14 +7,16 @@ namespace {
 // The descriptor table of AH=87h: six 8-byte descriptors, the second and
 // third of them the source and the destination (limit, base bits 0-23,
 // access rights 93h, then base bits 24-31 in the last byte, as 386 BIOSes
-// take them); the BIOS fills in the rest.
+// take them); the BIOS fills in the rest. DOSBox takes bits 24-31 from
+// byte 6 instead, so they go there too: for a 386 that byte only makes
+// the limit larger (4 KB units).
 uint8_t descriptors[48];
 
 void describe(uint8_t* d, uint32_t base) {
     d[0] = d[1] = 0xFF;
     __builtin_memcpy(d + 2, &base, 3);
     d[5] = 0x93;
-    d[7] = static_cast<uint8_t>(base >> 24);
+    d[6] = d[7] = static_cast<uint8_t>(base >> 24);
 }
 
 uint32_t linear(const void* p) { return (uint32_t{OwnSegment()} << 4) + OffsetOf(p); }

@@ -280,7 +280,8 @@ size_t entriesEnd(const uint8_t* bytes, size_t size) {
 // test, and with one a verdict for each mode in the capture's order (the
 // first kMostVerdicts, marked cut where there are more).
 void checkTrailerFits(const std::string& file, const CaptureTrailer& t, const Card& card) {
-    constexpr uint8_t kKnownFlags = kTrailerEdidAsked | kTrailerTested | kTrailerEscaped | kTrailerVerdictsCut;
+    constexpr uint8_t kKnownFlags =
+        kTrailerEdidAsked | kTrailerTested | kTrailerEscaped | kTrailerVerdictsCut | kTrailerChecked;
     const std::string block = "the trailing block ";
     if (t.flags & ~kKnownFlags) fail(file, block + "has flags " + hex(t.flags) + " that VBEDUMP does not write");
     if (((t.flags & kTrailerEdidAsked) != 0) != (t.edidState != EDID_NOT_ASKED))
@@ -305,7 +306,7 @@ void checkTrailerFits(const std::string& file, const CaptureTrailer& t, const Ca
 
 void readTrailer(const std::string& file, const uint8_t* bytes, size_t size, Card& card) {
     auto trailer = std::make_unique<CaptureTrailer>();
-    if (size > kTrailerHeadSize + size_t{kVerdictSize} * kMostVerdicts ||
+    if (size > kTrailerHeadSize + size_t{kVerdictSize} * kMostStoredVerdicts ||
         !ParseTrailer(bytes, static_cast<uint32_t>(size), *trailer))
         fail(file, "the block after the mode entries is not a whole VBEDUMP trailing block");
     checkTrailerFits(file, *trailer, card);

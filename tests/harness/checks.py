@@ -79,6 +79,30 @@ def verdicts(text):
     return "".join(line.split("|")[0].rstrip() + "\n" for line in text.replace("\r\n", "\n").splitlines())
 
 
+# Checks after ';' that a capture's blocks decide; the others (what the frame buffer held)
+# are what the real BIOS did, which a capture does not hold.
+BLOCK_CHECKS = ("no lfb", "no lfb for a VGA number")
+# Warnings of checks the capture cannot tell.
+BEHAVIOUR_WARNINGS = re.compile(r"  [0-9A-F]{3}h: linear frame buffer: ")
+
+
+def capture_verdicts(text):
+    """The verdicts a capture determines, for comparing the host's run on it with the real BIOS's: each line
+    without the checks after ';' that the BIOS's behaviour decides, no warnings of those checks, and no tally
+    (a failed check of that kind counts there)."""
+    out = []
+    for line in verdicts(text).splitlines():
+        if BEHAVIOUR_WARNINGS.match(line):
+            continue
+        line = re.sub(r"modes: \d+ passed, \d+ failed, \d+ skipped$", "modes:", line)
+        head, _, checks = line.partition("; ")
+        kept = [c for c in checks.split(", ") if c in BLOCK_CHECKS] if checks else []
+        out.append("; ".join([head] + [", ".join(kept)] if kept else [head]))
+    if out and out[-1] == "Warnings":
+        out.append("  none")
+    return "".join(line + "\n" for line in out)
+
+
 def check_mode_test(run):
     """VBEDUMP /TEST: the host's verdicts for the machine's built-in card and the committed ones
     of the machine are the machine's, and VBETEST.TXT ends with the Warnings the case expects."""
@@ -90,7 +114,7 @@ def check_mode_test(run):
     problems = []
     card = run.machine.card
     host = subprocess.run([run.pixmora, "--test-modes", "--card", card], capture_output=True, timeout=120)
-    if host.returncode != 0 or verdicts(host.stdout.decode("cp437")) != verdicts(text):
+    if host.returncode != 0 or capture_verdicts(host.stdout.decode("cp437")) != capture_verdicts(text):
         with open(os.path.join(run.work, "host-VBETEST.TXT"), "wb") as f:
             f.write(host.stdout)
         problems.append(f"VBETEST.TXT's verdicts differ from pixmora --test-modes --card {card} (host-VBETEST.TXT)")

@@ -235,7 +235,7 @@ TEST_F(CardFiles, TrailingBlockMustMatchItsCapture) {
         {"untested.vbe", two + Trailer(0, {0x100, 0x101}), "has mode test verdicts or flags but no mode test"},
         {"escaped-untested.vbe", two + Trailer(kTrailerEscaped, {}), "but no mode test"},
         {"cut.vbe", two + Trailer(tested | kTrailerVerdictsCut, {0x100, 0x101}), "says its verdicts are cut"},
-        {"flags.vbe", two + Trailer(tested | 0x80, {0x100, 0x101}), "has flags 82h that VBEDUMP does not write"},
+        {"flags.vbe", two + Trailer(tested | 0x80, {0x100, 0x101}), "has flags 92h that VBEDUMP does not write"},
         {"edid-unasked.vbe", two + Trailer(0, {}, EDID_READ_FAILED), "an EDID state that its flags do not ask for"},
         {"edid-missing.vbe", two + Trailer(kTrailerEdidAsked, {}), "an EDID state that its flags do not ask for"},
     };
