@@ -35,13 +35,15 @@ void Paint(const Painter& p, uint16_t x, uint16_t y, uint8_t* bytes, uint16_t pi
 
 // Eight pixels of one glyph row (bit 7 leftmost), each bit widened to a pixel.
 void Widen(const Painter& p, uint8_t row, uint8_t out[32]) {
-    for (uint16_t i = 0; i < p.bits; ++i) out[i] = 0;  // 8 pixels x bits / 8
+    // 8 pixels x bits / 8 bytes; modes deeper than 32 bits are never tried.
+    const uint16_t bytes = p.bits < 32 ? p.bits : 32;
+    for (uint16_t i = 0; i < bytes; ++i) out[i] = 0;
     for (uint16_t pixel = 0; pixel < 8; ++pixel) {
         if (!(row & (0x80 >> pixel))) continue;
         uint16_t first = static_cast<uint16_t>(pixel * p.bits);
         for (uint16_t bit = first; bit < first + p.bits; ++bit) out[bit / 8] |= static_cast<uint8_t>(0x80 >> (bit % 8));
     }
-    for (uint16_t i = 0; i < p.bits; ++i) out[i] &= p.mask;
+    for (uint16_t i = 0; i < bytes; ++i) out[i] &= p.mask;
 }
 
 void PaintFrame(const Painter& p) {
