@@ -1,6 +1,7 @@
 // Pixel addressing in banked screen memory: the only code that knows pitch and banks.
 #pragma once
 #include <stdint.h>
+#include "platform/pc.h"
 #include "platform/vbe_blocks.h"
 
 // The current mode as this file addresses it: its size, pitch, depth and
@@ -81,6 +82,13 @@ bool BoxInOneBank(int16_t x, int16_t y, uint16_t width, uint16_t rows, uint16_t&
 // bits count), ink where set, paper where clear; a negative colour is not stored.
 void StoreCellRows(uint16_t offset, const uint8_t* rows, uint16_t count, uint8_t width, int32_t ink,
                    int32_t paper);
+// StoreCellRows on transparent paper for a line of cells from offset on,
+// width apart: cell c takes the rows glyphs + codes[c] * stride.
+inline void StoreGlyphLine(uint16_t offset, const uint8_t* glyphs, uint16_t stride, const uint8_t* codes,
+                           uint16_t cells, uint8_t width, uint16_t count, int32_t ink) {
+    pc::windowPutGlyphLine(offset, glyphs, stride, codes, cells, width, count, ScreenWindowState::mode.pitch,
+                           static_cast<uint8_t>(0xFF00u >> width), static_cast<uint8_t>(ink));
+}
 // How many rows from row y on (at least 1, at most most) lie wholly in the
 // 64 KB bank of row y's first byte; 1 when row y crosses a bank edge.
 uint16_t RowsInOneBank(int16_t y, uint16_t most);

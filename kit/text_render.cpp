@@ -203,6 +203,15 @@ bool DrawBandInOneBank(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t
                              ink, paper, top, bottom);
     if (end < count) DrawGlyph(static_cast<int16_t>(x + end * width), y, text.at(static_cast<uint16_t>(end)), ink,
                                paper, top, bottom);
+    // On transparent paper, when the band rows of every code lie in the font buffer, the whole
+    // cells go as one line.
+    if (paper < 0 && font.localGlyphs != nullptr && uint32_t{rowFirst} + rows + 255u * font.cellHeight <= GLYPH_BYTES) {
+        if (first < end)
+            StoreGlyphLine(offset, font.localGlyphs + rowFirst, font.cellHeight,
+                           reinterpret_cast<const uint8_t*>(text.data) + first, static_cast<uint16_t>(end - first),
+                           static_cast<uint8_t>(width), rows, ink);
+        return true;
+    }
     uint8_t romRows[32];
     for (int32_t i = first; i < end; ++i, offset = static_cast<uint16_t>(offset + width)) {
         uint8_t code = text.at(static_cast<uint16_t>(i));

@@ -139,6 +139,11 @@ void textWrite(const char* text, uint16_t len);
 //                         uint16_t pitch, uint8_t keep, uint8_t value);
 //     windowPutBits(off + r * pitch, rows[r] & keep, value) for each row r
 //     of count; every row's offset lies in the window.
+//   void windowPutGlyphLine(uint16_t off, const uint8_t* glyphs, uint16_t stride,
+//                           const uint8_t* codes, uint16_t cells, uint8_t width,
+//                           uint16_t count, uint16_t pitch, uint8_t keep, uint8_t value);
+//     windowPutBitRows(off + c * width, glyphs + codes[c] * stride, count, pitch,
+//     keep, value) for each cell c of cells, in that order (a line of text).
 #if defined(PIXMORA_DOS)
 #include "platform/dos/window_stores.h"
 #elif defined(PIXMORA_STORE_TRACE)
@@ -173,6 +178,12 @@ inline void windowPutBitRows(uint16_t off, const uint8_t* rows, uint16_t count, 
                              uint8_t value) {
     for (; count != 0; --count, ++rows, off = static_cast<uint16_t>(off + pitch))
         windowPutBits(off, static_cast<uint8_t>(*rows & keep), value);
+}
+inline void windowPutGlyphLine(uint16_t off, const uint8_t* glyphs, uint16_t stride, const uint8_t* codes,
+                               uint16_t cells, uint8_t width, uint16_t count, uint16_t pitch, uint8_t keep,
+                               uint8_t value) {
+    for (; cells != 0; --cells, ++codes, off = static_cast<uint16_t>(off + width))
+        windowPutBitRows(off, glyphs + uint32_t{*codes} * stride, count, pitch, keep, value);
 }
 }  // namespace pc
 #endif
