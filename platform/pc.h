@@ -27,7 +27,9 @@ void int10(Regs& r, void* block, uint16_t blockLen);
 // WinFuncPtr is called with BH, BL and DX of 4F05h; r receives the
 // registers it returns. Never with a null pointer: the virtual PC knows only
 // the window functions of the video BIOS and stops at any other address.
-void farCall(uint16_t seg, uint16_t off, Regs& r);
+// false when the callee returned with one word too many taken off the stack
+// (DOS catches that; r then holds what it left); a worse one is not caught.
+bool farCall(uint16_t seg, uint16_t off, Regs& r);
 
 // Physical memory anywhere in the 4 GB (the linear frame buffer at
 // PhysBasePtr), moved through INT 15h AH=87h, the BIOS's block move with a

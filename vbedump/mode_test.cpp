@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "vbedump/check_lfb.h"
 #include "vbedump/check_window.h"
+#include "vbedump/check_winfunc.h"
 #include "vbedump/mode_banks.h"
 #include "vbedump/mode_show.h"
 #include "vbedump/mode_timing.h"
@@ -88,6 +89,7 @@ void TestMode(const Mode& m, ModeVerdict& v) {
     if (v.window == WINDOW_DIFFERS && !b.fixed && b.span <= b.size) v.window = CheckUnmoved(b, v);
     // A window that does not move where 4F05h says cannot show where another way put bytes.
     bool windowWorks = WindowPassed(v.window) && v.window != WINDOW_UNMOVED;
+    if (windowWorks) CheckWinfunc(m, b, v);
     if (v.window != WINDOW_BAD_GRANULARITY && v.window != WINDOW_NOT_WRITABLE && v.window != WINDOW_REFUSED) {
         TimeWrites(b, v);
         v.seen = Show(b, m);
@@ -110,7 +112,7 @@ bool RunModeTests(const uint8_t controller[512], const ModeSource& modes, const 
         Mode m = ModeOf(number, info, version);
         ModeVerdict v = {number, m.width, m.height, m.pitch, m.bpp, m.model, TEST_TRIED, SET_OK,
                          WINDOW_NOT_TRIED, SEEN_NOT_TRIED, 0, 0, 0, 0, 0, 0,
-                         LFB_NOT_TRIED, LFB_BY_MOVES, 0, 0, 0};
+                         LFB_NOT_TRIED, LFB_BY_MOVES, 0, 0, 0, WINFUNC_NOT_TRIED, 0};
         v.outcome = SkipReason(m);
         if (v.outcome == TEST_TRIED) {
             uint16_t same = CopyOf(number, info);

@@ -19,10 +19,12 @@ bool LfbFailed(const ModeVerdict& v) {
 
 bool WindowFailed(const ModeVerdict& v) { return !(mode_test::WindowPassed(v.window) || v.window == WINDOW_NOT_TRIED); }
 
+bool WinfuncFailed(const ModeVerdict& v) { return v.winfunc == WINFUNC_DIFFERS || v.winfunc == WINFUNC_BREAKS_STACK; }
+
 bool Failed(const ModeVerdict& v) {
     if (v.outcome == TEST_SKIP_TOO_LARGE) return true;
     if (v.outcome != TEST_TRIED) return false;
-    return v.set != SET_OK || WindowFailed(v) || LfbFailed(v);
+    return v.set != SET_OK || WindowFailed(v) || LfbFailed(v) || WinfuncFailed(v);
 }
 
 void PutHexValue(ReportLine& line, uint32_t value) {
@@ -51,10 +53,27 @@ void PutLfb(ReportLine& line, const ModeVerdict& v) {
     }
 }
 
-// "; lfb ok": the frame buffer's check, where it was tried.
+void PutWinfunc(ReportLine& line, const ModeVerdict& v) {
+    switch (v.winfunc) {
+        case WINFUNC_OK: line.put("winfunc ok"); break;
+        case WINFUNC_NULL: line.put("winfunc null"); break;
+        case WINFUNC_DIFFERS: line.put("winfunc differs from 4F05h"); break;
+        case WINFUNC_BREAKS_STACK: line.put("winfunc takes a word too many off the stack"); break;
+        case WINFUNC_ONE_BANK: line.put("winfunc one bank"); break;
+        default: break;
+    }
+}
+
+// "; winfunc ok, lfb ok": the window function's and the frame buffer's
+// checks, where they were tried.
 void PutChecks(ReportLine& line, const ModeVerdict& v) {
+    bool tried = v.winfunc != WINFUNC_NOT_TRIED;
+    if (tried) {
+        line.put("; ");
+        PutWinfunc(line, v);
+    }
     if (v.lfb == LFB_NOT_TRIED) return;
-    line.put("; ");
+    line.put(tried ? Bytes(", ") : Bytes("; "));
     PutLfb(line, v);
 }
 
@@ -159,8 +178,17 @@ void PutFigures(ReportLine& line, const ModeVerdict& v) {
     line.put(" us");
 }
 
-// The frame buffer's write speed.
+// One WinFuncPtr call in us, the frame buffer's write speed.
 void PutCheckFigures(ReportLine& line, const ModeVerdict& v) {
+    if (v.winfunc == WINFUNC_OK || v.winfunc == WINFUNC_DIFFERS) {
+        line.put(", winfunc ");
+        if (v.winfuncCounts == 0) {
+            line.put('-');
+        } else {
+            PutTenths(line, v.winfuncCounts / mode_test::kBankCallsTimed * 8381 / 1000);
+            line.put(" us");
+        }
+    }
     if (v.lfbBytes == 0) return;
     line.put(", lfb ");
     if (v.lfbCounts == 0) {
@@ -220,6 +248,13 @@ uint16_t PutWarnings(const ModeVerdict& v, uint32_t memoryKb, const TextSink& ou
         line.clear();
     }
     if (line.len) {
+        EmitLine(out, line);
+        ++count;
+    }
+    if (v.outcome == TEST_TRIED && WinfuncFailed(v)) {
+        StartWarning(line, v);
+        line.put("window function: ");
+        PutWinfunc(line, v);
         EmitLine(out, line);
         ++count;
     }
@@ -314,8 +349,9 @@ void WriteModeTestFile(const uint8_t controller[512], const ModeTestText& text, 
     EmitLine(out, line);
     EmitLine(out, "Measured, after each verdict: time of the mode set, write speed through");
     EmitLine(out, "the banks (rep stosd, MB/s of 1,000,000 bytes), one 4F05h bank switch;");
-    EmitLine(out, "after ';' the linear frame buffer's check, and its write speed (flat stores");
-    EmitLine(out, "in real mode, else by INT 15h AH=87h) over the page's first megabyte");
+    EmitLine(out, "after ';' the window function's and the linear frame buffer's checks: one");
+    EmitLine(out, "WinFuncPtr call, the write speed (flat stores in real mode, else by INT 15h");
+    EmitLine(out, "AH=87h) over the page's first megabyte");
     EmitLine(out, "");
     lines.copy(lines.context, out);
     EmitLine(out, "");

@@ -40,6 +40,8 @@ void PutVerdict(const ModeVerdict& v, uint8_t out[kVerdictSize]) {
     WriteLe32(out + 36, v.lfbDetail);
     WriteLe32(out + 40, v.lfbCounts);
     WriteLe32(out + 44, v.lfbBytes);
+    out[48] = v.winfunc;
+    WriteLe32(out + 49, v.winfuncCounts);
 }
 
 bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
@@ -81,8 +83,11 @@ bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
         v.lfbDetail = checked ? ReadLe32(at + 36) : 0;
         v.lfbCounts = checked ? ReadLe32(at + 40) : 0;
         v.lfbBytes = checked ? ReadLe32(at + 44) : 0;
+        v.winfunc = checked ? at[48] : uint8_t{WINFUNC_NOT_TRIED};
+        v.winfuncCounts = checked ? ReadLe32(at + 49) : 0;
         if (v.outcome > TEST_SKIP_FIXED_WINDOW || v.set > SET_OTHER_MODE || v.window > WINDOW_OK_FIXED ||
-            v.seen > SEEN_NOT_TRIED || v.lfb > LFB_NOT_TRIED || v.lfbAccess > LFB_BY_MOVES)
+            v.seen > SEEN_NOT_TRIED || v.lfb > LFB_NOT_TRIED || v.lfbAccess > LFB_BY_MOVES ||
+            v.winfunc > WINFUNC_NOT_TRIED)
             return false;
     }
     return true;

@@ -7,7 +7,7 @@
 //   11   u8   EdidState
 //   12   u16  n, the verdicts that follow
 //   14   128  the EDID block as read (zeros unless EDID_READ)
-//   142  n x 48 bytes: one ModeVerdict each, fields in their declared order
+//   142  n x 53 bytes: one ModeVerdict each, fields in their declared order
 //        (34 bytes, up to bankCounts, where flags lack kTrailerChecked: older VBEDUMPs)
 #pragma once
 #include <stdint.h>
@@ -15,7 +15,7 @@
 #include "platform/capture/mode_verdict.h"
 
 constexpr uint16_t kTrailerHeadSize = 142;
-constexpr uint16_t kVerdictSize = 48;
+constexpr uint16_t kVerdictSize = 53;
 constexpr uint16_t kWindowVerdictSize = 34;
 // VBEDUMP keeps the first 120 verdicts (VBETEST.TXT holds them all); older
 // VBEDUMPs stored up to 160, of which a reader keeps as many.
@@ -27,7 +27,7 @@ constexpr uint8_t kTrailerEdidAsked = 0x01;
 constexpr uint8_t kTrailerTested = 0x02;
 constexpr uint8_t kTrailerEscaped = 0x04;  // Esc ended the mode test early
 constexpr uint8_t kTrailerVerdictsCut = 0x08;  // more modes than kMostVerdicts were tested
-constexpr uint8_t kTrailerChecked = 0x10;      // verdicts of kVerdictSize, with the frame buffer check
+constexpr uint8_t kTrailerChecked = 0x10;      // verdicts of kVerdictSize, with the frame buffer and window function checks
 
 enum EdidState : uint8_t {
     EDID_NOT_ASKED = 0,

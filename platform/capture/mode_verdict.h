@@ -60,6 +60,16 @@ enum LfbAccess : uint8_t {
     LFB_BY_MOVES = 1,         // INT 15h AH=87h block moves (under V86), far slower than the memory
 };
 
+// The window function, a far call of WinFuncPtr.
+enum WinfuncVerdict : uint8_t {
+    WINFUNC_OK = 0,
+    WINFUNC_NULL = 1,          // WinFuncPtr is 0:0
+    WINFUNC_DIFFERS = 2,       // it did not move the window as 4F05h does
+    WINFUNC_BREAKS_STACK = 3,  // it returned with a word too many taken off the stack
+    WINFUNC_ONE_BANK = 4,      // the page needs no second window position to call it for
+    WINFUNC_NOT_TRIED = 5,     // the banked window failed, or the mode was not set
+};
+
 // One mode's result; PIT counts are 1193182 a second.
 struct ModeVerdict {
     uint16_t mode, width, height, pitch;
@@ -75,4 +85,6 @@ struct ModeVerdict {
     uint32_t lfbDetail;  // see LfbVerdict
     uint32_t lfbCounts;  // lfbBytes written to the frame buffer
     uint32_t lfbBytes;
+    uint8_t winfunc;
+    uint32_t winfuncCounts;  // as many timed calls of WinFuncPtr as of 4F05h
 };

@@ -18,4 +18,4 @@ constexpr uint16_t FLAG_ZERO = 0x0040;
 // registers and flags the handler returns.
 extern "C" void IntCall(uint8_t number, IntRegs& r);
 // A far call of target (segment in the high word) with r as for IntCall.
-extern "C" void FarCall(uint32_t target, IntRegs& r);
+extern "C" bool FarCall(uint32_t target, IntRegs& r);

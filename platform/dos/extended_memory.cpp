@@ -47,6 +47,6 @@ uint8_t extendedWrite(uint32_t physical, const void* src, uint16_t len) {
     return blockMove(linear(src), physical, len);
 }
 
-void farCall(uint16_t seg, uint16_t off, Regs& r) { FarCall(uint32_t{seg} << 16 | off, r); }
+bool farCall(uint16_t seg, uint16_t off, Regs& r) { return FarCall(uint32_t{seg} << 16 | off, r); }
 
 }  // namespace pc

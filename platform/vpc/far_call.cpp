@@ -9,16 +9,17 @@ namespace pc {
 // mode's block names (a captured BIOS's own, or the ROM's) does what that
 // function does, 4F05h with AX kept; the inert one returns at once. A call
 // anywhere else would run whatever lies there, which the machine cannot.
-void farCall(uint16_t seg, uint16_t off, Regs& r) {
+bool farCall(uint16_t seg, uint16_t off, Regs& r) {
     const vpc::Machine& m = vpc::machine();
     ModeInfoBlock info = DecodeModeInfo(m.modeInfo.data());
     bool named = (info.winFuncSeg != 0 || info.winFuncOff != 0) && seg == info.winFuncSeg && off == info.winFuncOff;
     bool rom = seg == vpc::kRomSegment && off == vpc::kRomWinFunc;
-    if (seg == vpc::kRomSegment && off == vpc::kRomInertWinFunc) return;
+    if (seg == vpc::kRomSegment && off == vpc::kRomInertWinFunc) return true;
     if (!named && !rom) __builtin_trap();
     uint16_t ax = r.ax;
     vpc::windowControl(r);
     r.ax = ax;
+    return true;
 }
 
 }  // namespace pc

@@ -43,9 +43,21 @@ def check_write_protected_text(run):
         "Auf die Diskette wurde nichts geschrieben."])
 
 
-def mode_test(machine, warnings=()):
-    return Case(machine, MODE_TEST, vbedump=ENDS_WELL, pixmora=ENDS_WELL, vbedump_options="/TEST",
+def mode_test(machine, warnings=(), vbedump=ENDS_WELL):
+    return Case(machine, MODE_TEST, vbedump=vbedump, pixmora=ENDS_WELL, vbedump_options="/TEST",
                 mode_test_warnings=list(warnings), checks=MODE_TEST_CHECKS)
+
+
+def _winfunc_warnings(machine):
+    """A window function warning for each mode of the committed verdicts whose window function
+    breaks the stack."""
+    committed = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bios", "mode-tests", f"{machine}.txt")
+    lines = open(committed, encoding="cp437").read().splitlines()
+    return [f"{line[:4]}: window function: winfunc takes a word too many off the stack"
+            for line in lines if "; winfunc takes a word too many off the stack" in line]
+
+
+BOCHS_VBE_WINFUNC_WARNINGS = _winfunc_warnings("bochs-vbe")
 
 
 CASES = {f"auto_run_{name.replace('-', '_')}": Case(name, AUTO_RUN, vbedump=ENDS_WELL, pixmora=ENDS_WELL,
@@ -65,7 +77,9 @@ CASES.update({
                         for mode in ("010h", "012h", "013h", "06Ah")]),
     "mode_test_qemu_vmware": mode_test("qemu-vmware"),
     "mode_test_qemu_qxl": mode_test("qemu-qxl"),
-    "mode_test_bochs_vbe": mode_test("bochs-vbe"),
+    # The LGPL VGABios's window function (WinFuncPtr) pops DX once more than it pushed: every
+    # mode that needs a second bank fails with status 5, each with its warning.
+    "mode_test_bochs_vbe": mode_test("bochs-vbe", BOCHS_VBE_WINFUNC_WARNINGS, vbedump=Ends(5)),
     "mode_test_bochs_cirrus": mode_test("bochs-cirrus"),
     "no_vbe_qemu": Case(
         "qemu-no-vga", "without VBE VBEDUMP.COM ends with status 1, PIXMORA.COM is not started, and "

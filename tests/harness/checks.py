@@ -79,11 +79,11 @@ def verdicts(text):
     return "".join(line.split("|")[0].rstrip() + "\n" for line in text.replace("\r\n", "\n").splitlines())
 
 
-# Checks after ';' that a capture's blocks decide; the others (what the frame buffer held)
-# are what the real BIOS did, which a capture does not hold.
-BLOCK_CHECKS = ("no lfb", "no lfb for a VGA number")
+# Checks after ';' that a capture's blocks decide; the others (what the frame buffer held,
+# where the window function put the window) are what the real BIOS did, which a capture does not hold.
+BLOCK_CHECKS = ("no lfb", "no lfb for a VGA number", "winfunc null", "winfunc one bank")
 # Warnings of checks the capture cannot tell.
-BEHAVIOUR_WARNINGS = re.compile(r"  [0-9A-F]{3}h: linear frame buffer: ")
+BEHAVIOUR_WARNINGS = re.compile(r"  [0-9A-F]{3}h: (linear frame buffer|window function): ")
 
 
 def capture_verdicts(text):

@@ -64,13 +64,13 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
     const Case cases[] = {
         {"liar", vpc::loadCard("liar"),
          "100h  640x400x8      set ok, readback differs at bank 3, shown; no lfb\n"
-         "101h  640x480x8      set ok, window ok, shown; no lfb\n"
+         "101h  640x480x8      set ok, window ok, shown; winfunc ok, no lfb\n"
          "103h  800x600x8      set fails: 4F02h answers AX=014Fh\n"
-         "105h  1024x768x8     set ok, window ok, shown; no lfb\n"
+         "105h  1024x768x8     set ok, window ok, shown; winfunc ok, no lfb\n"
          // Tried though its block needs more than the memory figure (as bochs-display,
          // 32 KB short, sets such modes): the verdict says what happened, the figure warns.
          "107h  1280x1024x8    set ok, 4F05h refuses bank 19; no lfb\n"
-         "111h  640x480x16     set ok, window ok, shown; no lfb\n"
+         "111h  640x480x16     set ok, window ok, shown; winfunc ok, no lfb\n"
          "\n"
          "Warnings\n"
          "  100h: banked window: readback differs at bank 3\n"
@@ -78,11 +78,11 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
          "  107h: banked window: 4F05h refuses bank 19\n"
          "  107h: needs 1280 KB, the card reports 1024 KB\n"},
         {"split-windows", vpc::loadCard("split-windows"),
-         "100h  640x400x8      set ok, window ok, read through B, shown; no lfb\n"
-         "101h  640x480x8      set ok, window ok, read through B, shown; no lfb\n"
-         "103h  800x600x8      set ok, window ok, read through B, shown; no lfb\n"
-         "105h  1024x768x8     set ok, window ok, read through B, shown; no lfb\n"
-         "111h  640x480x16     set ok, window ok, read through B, shown; no lfb\n"
+         "100h  640x400x8      set ok, window ok, read through B, shown; winfunc ok, no lfb\n"
+         "101h  640x480x8      set ok, window ok, read through B, shown; winfunc ok, no lfb\n"
+         "103h  800x600x8      set ok, window ok, read through B, shown; winfunc ok, no lfb\n"
+         "105h  1024x768x8     set ok, window ok, read through B, shown; winfunc ok, no lfb\n"
+         "111h  640x480x16     set ok, window ok, read through B, shown; winfunc ok, no lfb\n"
          "\n"
          "Warnings\n"
          "  none\n"},
@@ -90,9 +90,9 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
         {"odd granularity",
          vpc::cardFromModes({{0x101, 640, 480, 8, 0, 0, 4}, {0x103, 800, 600, 8, 0, 0, 16, 64, 832},
                              {0x111, 640, 480, 16, 0, 0, 8, 32}}, 1024),
-         "101h  640x480x8      set ok, window ok, shown; no lfb\n"
-         "103h  800x600x8      set ok, window ok, shown; no lfb\n"
-         "111h  640x480x16     set ok, window ok, shown; no lfb\n"
+         "101h  640x480x8      set ok, window ok, shown; winfunc ok, no lfb\n"
+         "103h  800x600x8      set ok, window ok, shown; winfunc ok, no lfb\n"
+         "111h  640x480x16     set ok, window ok, shown; winfunc ok, no lfb\n"
          "\n"
          "Warnings\n"
          "  none\n"},
@@ -102,7 +102,7 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
          "Warnings\n"
          "  101h: banked window: window not readable\n"},
         {"read-only window A, B writes", WithWindows(vpc::cardFromModes({{0x101, 640, 480, 8}}), 0x03, 0x05),
-         "101h  640x480x8      set ok, window ok, written through B, shown; no lfb\n"
+         "101h  640x480x8      set ok, window ok, written through B, shown; winfunc ok, no lfb\n"
          "\n"
          "Warnings\n"
          "  none\n"},
@@ -110,7 +110,7 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
         // SeaVGABIOS), tried where the page fits it; VBE 1.2: no window at all.
         {"window that does not move", WithVersion(WithWindows(vpc::cardFromModes({{0x10D, 320, 200, 8}, {0x101, 640, 480, 8}}), 0x06, 0), 0x0300),
          "101h  640x480x8      skipped: the window does not move and the page is larger\n"
-         "10Dh  320x200x8      set ok, window ok, not relocatable, shown; no lfb\n"
+         "10Dh  320x200x8      set ok, window ok, not relocatable, shown; winfunc one bank, no lfb\n"
          "\n"
          "Warnings\n"
          "  none\n"},
@@ -124,7 +124,7 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
                              {0x303, 800, 600, 8}}),
          "100h  640x400x8      skipped: not supported (attribute bit 0 clear)\n"
          "101h  640x480x8      skipped: no banked window\n"
-         "103h  800x600x8      set ok, window ok, shown; no lfb\n"
+         "103h  800x600x8      set ok, window ok, shown; winfunc ok, no lfb\n"
          "303h  800x600x8      skipped: same answer as 103h\n"
          "\n"
          "Warnings\n"
@@ -146,7 +146,7 @@ TEST(ModeTest, ProfileFileTellsTheTruth) {
     vpc::Card card = vpc::loadCard(path);
     EXPECT_EQ(Body(TestModes(card)),
               "100h  640x400x8      set ok, readback differs at bank 3, shown; no lfb\n"
-              "101h  640x480x8      set ok, window ok, read through B, shown; no lfb\n"
+              "101h  640x480x8      set ok, window ok, read through B, shown; winfunc ok, no lfb\n"
               "103h  800x600x8      set fails: 4F02h answers AX=014Fh\n"
               "105h  1024x768x8     set ok, window not readable, shown; no lfb\n"
               "\n"
@@ -178,7 +178,7 @@ TEST(ModeTest, CapturedVgaModesBankAsTheirBios) {
     EXPECT_NE(standard.find("013h  320x200x8      set ok, window ok, shown;"), std::string::npos) << standard;
     EXPECT_NE(standard.find("Warnings\n  none\n"), std::string::npos);
     std::string cirrus = TestModes(vpc::loadCard("qemu-cirrus"));
-    EXPECT_NE(cirrus.find("00Eh  640x200x4      set ok, window ok, shown; no lfb\n"), std::string::npos) << cirrus;
+    EXPECT_NE(cirrus.find("00Eh  640x200x4      set ok, window ok, shown; winfunc one bank, no lfb\n"), std::string::npos) << cirrus;
     EXPECT_NE(cirrus.find("101h  640x480x8      set ok, window ok, shown;"), std::string::npos);
     EXPECT_EQ(cirrus.substr(cirrus.find("Warnings\n")),
               "Warnings\n"
@@ -191,26 +191,31 @@ TEST(ModeTest, CapturedVgaModesBankAsTheirBios) {
     EXPECT_NE(cirrus.find(" 0 failed, "), std::string::npos) << "a warning, not a failure";
 }
 
-// The frame buffer of each way a card breaks it: written at PhysBasePtr and read back there,
-// then through the banked window and back; each failure is a failed mode and a warning.
-TEST(ModeTest, FrameBufferFaultsFailTheMode) {
+// The window function and the frame buffer of each way a card breaks them: WinFuncPtr must
+// move the window as 4F05h does; the frame buffer is written at PhysBasePtr and read back
+// there, then through the banked window and back. Each failure fails the mode and warns.
+TEST(ModeTest, WindowFunctionAndFrameBufferFaultsFailTheMode) {
     struct Case {
         const char* faults;
-        const char* verdict;
+        const char* checks;
+        const char* warning;
     };
     const Case cases[] = {
-        {"", "set ok, window ok, shown; lfb ok"},
-        {"lfb=refused", "set ok, window ok, shown; lfb set refused (14Fh)"},
-        {"lfb=broken", "set ok, window ok, shown; lfb readback differs at 0h"},
-        {"lfb=shifted", "set ok, window ok, shown; lfb and window disagree at 0h"},
+        {"", "winfunc ok, lfb ok", nullptr},
+        {"winfunc=null", "winfunc null, lfb ok", nullptr},
+        {"winfunc=inert", "winfunc differs from 4F05h, lfb ok", "window function: winfunc differs from 4F05h"},
+        {"lfb=refused", "winfunc ok, lfb set refused (14Fh)", "linear frame buffer: lfb set refused (14Fh)"},
+        {"lfb=broken", "winfunc ok, lfb readback differs at 0h", "linear frame buffer: lfb readback differs at 0h"},
+        {"lfb=shifted", "winfunc ok, lfb and window disagree at 0h", "linear frame buffer: lfb and window disagree at 0h"},
     };
     for (const Case& c : cases) {
-        std::string path = testing_support::ScratchDir() + "/lfb.card";
+        std::string path = testing_support::ScratchDir() + "/faulty.card";
         std::ofstream(path) << "pixmora-card 1\nmemory 1024\nmode 101 640 480 8\nlfb E0000000\n"
                             << (*c.faults ? std::string("faults ") + c.faults + "\n" : "");
         std::string body = Body(TestModes(vpc::loadCard(path)));
-        EXPECT_EQ(body.substr(0, body.find('\n')), std::string("101h  640x480x8      ") + c.verdict) << c.faults;
-        std::string warnings = *c.faults ? std::string("  101h: linear frame buffer: ") + (c.verdict + 26) + "\n" : "  none\n";
+        EXPECT_EQ(body.substr(0, body.find('\n')), std::string("101h  640x480x8      set ok, window ok, shown; ") + c.checks)
+            << c.faults;
+        std::string warnings = c.warning ? std::string("  101h: ") + c.warning + "\n" : "  none\n";
         EXPECT_EQ(body.substr(body.find("Warnings\n") + 9), warnings) << c.faults;
     }
     // The planar modes of the faulty card have no frame buffer; the other 24 fail.
@@ -221,7 +226,7 @@ TEST(ModeTest, FrameBufferFaultsFailTheMode) {
 TEST(ModeTest, EscEndsTheTestAtOnce) {
     std::string body = Body(TestModes(vpc::cardFromModes({{0x101, 640, 480, 8}, {0x103, 800, 600, 8}}), "500ms,Esc"));
     EXPECT_EQ(body,
-              "101h  640x480x8      set ok, window ok, Esc\n"
+              "101h  640x480x8      set ok, window ok, Esc; winfunc ok\n"
               "103h  800x600x8      skipped: Esc ended the test\n"
               "\n"
               "Warnings\n"
@@ -268,8 +273,9 @@ TEST(ModeTest, HeaderCountsTheVerdicts) {
               "VBE 2.0, 1024 KB, 6 modes: 3 passed, 3 failed, 0 skipped\n"
               "Measured, after each verdict: time of the mode set, write speed through\n"
               "the banks (rep stosd, MB/s of 1,000,000 bytes), one 4F05h bank switch;\n"
-              "after ';' the linear frame buffer's check, and its write speed (flat stores\n"
-              "in real mode, else by INT 15h AH=87h) over the page's first megabyte");
+              "after ';' the window function's and the linear frame buffer's checks: one\n"
+              "WinFuncPtr call, the write speed (flat stores in real mode, else by INT 15h\n"
+              "AH=87h) over the page's first megabyte");
 }
 
 }  // namespace
