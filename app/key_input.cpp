@@ -8,17 +8,17 @@
 const Bytes TIMEOUT_KEY = "-1";
 
 Key WaitKeyTimed() {
-    pc::timedWaitStarts();
+    pc::TimedWaitStarts();
     uint32_t start = ClockNow();
     for (;;) {
         Key key = {};
-        key.len = pc::keyRead(key.bytes);
+        key.len = pc::KeyRead(key.bytes);
         if (ElapsedSince(start) >= KeyTimeout() && AutoRun() == 1) {
             key.len = 2;
             key.bytes[0] = '-';
             key.bytes[1] = '1';
         }
         if (key.len != 0) return key;
-        pc::idle();
+        pc::Idle();
     }
 }

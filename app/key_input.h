@@ -6,7 +6,7 @@
 struct Key {
     uint8_t len;
     uint8_t bytes[2];
-    Bytes text() const { return Bytes(bytes, len); }
+    Bytes Text() const { return Bytes(bytes, len); }
 };
 
 extern const Bytes TIMEOUT_KEY;  // "-1"

@@ -13,30 +13,29 @@
 
 namespace {
 
-enum class MenuKey { None, Esc, ModeList, Palette, Fonts, About, ToggleAuto, AutoRun };
+enum class MenuKey { NONE, ESC, MODE_LIST, PALETTE, FONTS, ABOUT, TOGGLE_AUTO, AUTO_RUN };
 
 struct KeyAction {
     Bytes key;
     MenuKey action;
 };
-constexpr KeyAction kMenuKeys[] = {
-    {"\x1b", MenuKey::Esc},        {"G", MenuKey::ModeList},   {"g", MenuKey::ModeList},
-    {"F", MenuKey::Palette},       {"f", MenuKey::Palette},    {"S", MenuKey::Fonts},
-    {"s", MenuKey::Fonts},         {"A", MenuKey::About},      {"a", MenuKey::About},
-    {"Z", MenuKey::ToggleAuto},    {"z", MenuKey::ToggleAuto}, {"-1", MenuKey::AutoRun},
+constexpr KeyAction MENU_KEYS[] = {
+    {"\x1b", MenuKey::ESC},  {"G", MenuKey::MODE_LIST},   {"g", MenuKey::MODE_LIST},   {"F", MenuKey::PALETTE},
+    {"f", MenuKey::PALETTE}, {"S", MenuKey::FONTS},       {"s", MenuKey::FONTS},       {"A", MenuKey::ABOUT},
+    {"a", MenuKey::ABOUT},   {"Z", MenuKey::TOGGLE_AUTO}, {"z", MenuKey::TOGGLE_AUTO}, {"-1", MenuKey::AUTO_RUN},
 };
 
 MenuKey Classify(const Key& key) {
-    for (const KeyAction& entry : kMenuKeys)
-        if (SameBytes(entry.key, key.text())) return entry.action;
-    return MenuKey::None;
+    for (const KeyAction& entry : MENU_KEYS)
+        if (SameBytes(entry.key, key.Text())) return entry.action;
+    return MenuKey::NONE;
 }
 
 void Pause() { WaitKeyTimed(); }
 
 [[noreturn]] void EndProgram() {
     RestoreTextMode();
-    pc::exitProgram(EXIT_NORMAL);
+    pc::ExitProgram(EXIT_NORMAL);
 }
 
 [[noreturn]] void AutomaticRun() {
@@ -66,14 +65,14 @@ void RunPixmora() {
         DrawMainMenu();
         MenuKey action;
         do action = Classify(WaitKeyTimed());
-        while (action == MenuKey::None);
+        while (action == MenuKey::NONE);
         switch (action) {
-            case MenuKey::Esc: EndProgram();
-            case MenuKey::Palette:
+            case MenuKey::ESC: EndProgram();
+            case MenuKey::PALETTE:
                 ShowPalette();
                 Pause();
                 break;
-            case MenuKey::ModeList:
+            case MenuKey::MODE_LIST:
                 SetKeyTimeout(2000);
                 ShowModeList();
                 Pause();
@@ -81,19 +80,19 @@ void RunPixmora() {
                 PhotoModeList();
                 Pause();
                 break;
-            case MenuKey::Fonts:
+            case MenuKey::FONTS:
                 ShowFonts();
                 Pause();
                 break;
-            case MenuKey::About:
+            case MenuKey::ABOUT:
                 ShowAboutPage1();
                 Pause();
                 ShowAboutPage2();
                 Pause();
                 break;
-            case MenuKey::ToggleAuto: ToggleAutoRun(); break;
-            case MenuKey::AutoRun: AutomaticRun();
-            case MenuKey::None: break;
+            case MenuKey::TOGGLE_AUTO: ToggleAutoRun(); break;
+            case MenuKey::AUTO_RUN: AutomaticRun();
+            case MenuKey::NONE: break;
         }
     }
 }

@@ -14,7 +14,7 @@ struct Line {
     Bytes text;
 };
 
-constexpr Line kKeyLines[] = {
+constexpr Line KEY_LINES[] = {
     {160, "[G] = Grafikmodi Ihrer Grafikkarte auflisten"},
     {180, "[F] = Farbpalette anzeigen"},
     {200, "[S] = Schriftarten die hier Eingebaut sind anzeigen"},
@@ -22,7 +22,7 @@ constexpr Line kKeyLines[] = {
     {240, "[Esc] = Programmende"},
 };
 
-constexpr Line kNoteLines[] = {
+constexpr Line NOTE_LINES[] = {
     {270, "Da Programme mit der Grafik-Lib oftmals unter Windows XP"},
     {286, "Ihre Tastatureingaben nicht annehmen, hab ich hier einen"},
     {302, "automatischen Ablauf nach Zeit eingebaut."},
@@ -42,10 +42,10 @@ void DrawMainMenu() {
     PrintEmbossed(90, 120, "      HAUPTMENUE:", 9);
     PrintEmbossed(90, 140,
                   AutoRun() == 0 ? Bytes("[Z] = Automatischer Programmablauf nach Zeit Anschalten")
-                               : Bytes("[Z] = Automatischer Programmablauf nach Zeit Ausschalten"),
+                                 : Bytes("[Z] = Automatischer Programmablauf nach Zeit Ausschalten"),
                   17);
-    for (const Line& line : kKeyLines) PrintEmbossed(90, line.y, line.text, 17);
+    for (const Line& line : KEY_LINES) PrintEmbossed(90, line.y, line.text, 17);
     DrawBox(65, 265, 575, 370, 0);
     DrawBox(66, 266, 576, 371, 2);
-    for (const Line& line : kNoteLines) PrintEmbossed(70, line.y, line.text, 25);
+    for (const Line& line : NOTE_LINES) PrintEmbossed(70, line.y, line.text, 25);
 }

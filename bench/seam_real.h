@@ -3,8 +3,8 @@
 #include "platform/pc.h"
 
 extern "C" {
-void __real__ZN2pc5int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen);
-uint16_t __real__ZN2pc8fileOpenEPKchRt(const char* path, uint8_t access, uint16_t& handle);
-uint16_t __real__ZN2pc8fileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len, uint16_t& error);
-uint16_t __real__ZN2pc9fileCloseEt(uint16_t handle);
+void __real__ZN2pc5Int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen);
+uint16_t __real__ZN2pc8FileOpenEPKchRt(const char* path, uint8_t access, uint16_t& handle);
+uint16_t __real__ZN2pc8FileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len, uint16_t& error);
+uint16_t __real__ZN2pc9FileCloseEt(uint16_t handle);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-uint8_t fromBcd(uint8_t v) { return static_cast<uint8_t>((v >> 4) * 10 + (v & 15)); }
+uint8_t FromBcd(uint8_t v) { return static_cast<uint8_t>((v >> 4) * 10 + (v & 15)); }
 
 }  // namespace
 
@@ -29,9 +29,10 @@ uint32_t fat::Timestamp() {
     uint16_t year = 1980;
     uint8_t month = 1, day = 1;
     if (!(r.flags & FLAG_CARRY) && r.cx != 0) {
-        year = static_cast<uint16_t>(fromBcd(static_cast<uint8_t>(r.cx >> 8)) * 100 + fromBcd(static_cast<uint8_t>(r.cx)));
-        month = fromBcd(static_cast<uint8_t>(r.dx >> 8));
-        day = fromBcd(static_cast<uint8_t>(r.dx));
+        year =
+            static_cast<uint16_t>(FromBcd(static_cast<uint8_t>(r.cx >> 8)) * 100 + FromBcd(static_cast<uint8_t>(r.cx)));
+        month = FromBcd(static_cast<uint8_t>(r.dx >> 8));
+        day = FromBcd(static_cast<uint8_t>(r.dx));
     }
     return PackTimestamp(year, month, day, TimeFromTicks(BiosTicks()));
 }

@@ -24,20 +24,20 @@ AddressPacket packet;
 
 // A floppy drive often fails the first access after the motor started or the
 // disk changed: three tries, with a reset of the controller between them.
-constexpr int kTries = 3;
-constexpr uint8_t kStatusWriteProtected = 0x03;
+constexpr int TRIES = 3;
+constexpr uint8_t STATUS_WRITE_PROTECTED = 0x03;
 
-void diskCall(IntRegs& r) {
+void DiskCall(IntRegs& r) {
     FlushTlb();
     IntCall(0x13, r);
 }
 
-uint16_t transfer(uint8_t function, uint32_t sector, uint8_t count, uint16_t seg) {
+uint16_t Transfer(uint8_t function, uint32_t sector, uint8_t count, uint16_t seg) {
     uint32_t lba = sector + hidden;
     uint16_t cylinder = static_cast<uint16_t>(lba / perTrack / headCount);
     uint8_t head = static_cast<uint8_t>(lba / perTrack % headCount);
     uint8_t first = static_cast<uint8_t>(lba % perTrack + 1);
-    for (int attempt = 0; attempt < kTries; ++attempt) {
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
         IntRegs r = {};
         if (byLba) {
             packet = AddressPacket{sizeof packet, 0, count, 0, seg, lba, 0};
@@ -50,14 +50,14 @@ uint16_t transfer(uint8_t function, uint32_t sector, uint8_t count, uint16_t seg
             r.dx = static_cast<uint16_t>(head << 8 | bootDrive);
             r.es = seg;
         }
-        diskCall(r);
+        DiskCall(r);
         if (!(r.flags & FLAG_CARRY)) return 0;
-        if ((r.ax >> 8) == kStatusWriteProtected) return disk::kErrorWriteProtected;
+        if ((r.ax >> 8) == STATUS_WRITE_PROTECTED) return disk::ERROR_WRITE_PROTECTED;
         IntRegs reset = {};
         reset.dx = bootDrive;
-        diskCall(reset);
+        DiskCall(reset);
     }
-    return function == 0x03 ? disk::kErrorWriteFault : disk::kErrorReadFault;
+    return function == 0x03 ? disk::ERROR_WRITE_FAULT : disk::ERROR_READ_FAULT;
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ namespace bios_disk {
 
 // A hard disk (a stick the BIOS shows as one) goes by LBA where the BIOS has
 // the extensions, as the boot sector does: its CHS geometry need not be the BPB's.
-void setup(uint8_t drive, uint16_t sectorsPerTrack, uint16_t heads, uint32_t hiddenSectors) {
+void Setup(uint8_t drive, uint16_t sectorsPerTrack, uint16_t heads, uint32_t hiddenSectors) {
     bootDrive = drive;
     perTrack = sectorsPerTrack;
     headCount = heads;
@@ -78,11 +78,11 @@ void setup(uint8_t drive, uint16_t sectorsPerTrack, uint16_t heads, uint32_t hid
     r.ax = 0x4100;
     r.bx = 0x55AA;
     r.dx = drive;
-    diskCall(r);
+    DiskCall(r);
     byLba = !(r.flags & FLAG_CARRY) && r.bx == 0xAA55 && (r.cx & 1);
 }
 
-uint16_t read(uint32_t sector, uint8_t count, uint16_t seg) { return transfer(0x02, sector, count, seg); }
-uint16_t write(uint32_t sector, uint8_t count, uint16_t seg) { return transfer(0x03, sector, count, seg); }
+uint16_t Read(uint32_t sector, uint8_t count, uint16_t seg) { return Transfer(0x02, sector, count, seg); }
+uint16_t Write(uint32_t sector, uint8_t count, uint16_t seg) { return Transfer(0x03, sector, count, seg); }
 
 }  // namespace bios_disk

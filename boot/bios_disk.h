@@ -5,12 +5,12 @@
 
 namespace bios_disk {
 
-void setup(uint8_t drive, uint16_t sectorsPerTrack, uint16_t heads, uint32_t hiddenSectors);
+void Setup(uint8_t drive, uint16_t sectorsPerTrack, uint16_t heads, uint32_t hiddenSectors);
 
 // count sectors from sector on, all on one track, into or out of seg:0. The
 // buffer must not cross a 64 KB boundary (the floppy DMA cannot). Results
 // are 0 or a DOS error code (sector_device.h).
-uint16_t read(uint32_t sector, uint8_t count, uint16_t seg);
-uint16_t write(uint32_t sector, uint8_t count, uint16_t seg);
+uint16_t Read(uint32_t sector, uint8_t count, uint16_t seg);
+uint16_t Write(uint32_t sector, uint8_t count, uint16_t seg);
 
 }  // namespace bios_disk

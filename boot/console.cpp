@@ -7,10 +7,10 @@
 namespace {
 
 // QEMU's -debugcon and Bochs' port_e9_hack catch it; nothing on a real PC answers there.
-constexpr uint16_t kDebugPort = 0xE9;
+constexpr uint16_t DEBUG_PORT = 0xE9;
 
-void debugWrite(Bytes text) {
-    for (uint16_t i = 0; i < text.len; ++i) pc::portOut(kDebugPort, text.at(i));
+void DebugWrite(Bytes text) {
+    for (uint16_t i = 0; i < text.len; ++i) pc::PortOut(DEBUG_PORT, text.At(i));
 }
 
 }  // namespace
@@ -18,15 +18,15 @@ void debugWrite(Bytes text) {
 void ConsoleWrite(Bytes text) {
     for (uint16_t i = 0; i < text.len; ++i) {
         IntRegs r = {};
-        r.ax = static_cast<uint16_t>(0x0E00 | text.at(i));
+        r.ax = static_cast<uint16_t>(0x0E00 | text.At(i));
         r.bx = 0x0007;
         IntCall(0x10, r);
     }
-    debugWrite(text);
+    DebugWrite(text);
 }
 
 void DebugLine(Bytes text) {
-    debugWrite("PXBOOT: ");
-    debugWrite(text);
-    debugWrite("\r\n");
+    DebugWrite("PXBOOT: ");
+    DebugWrite(text);
+    DebugWrite("\r\n");
 }

@@ -16,11 +16,11 @@ extern "C" DosFrame dosFrame;
 extern "C" void DosCall();
 
 // A file the programs wrote, by the name they gave it.
-constexpr uint16_t kWrittenNameMax = 32;
+constexpr uint16_t WRITTEN_NAME_MAX = 32;
 struct WrittenFile {
-    char name[kWrittenNameMax + 1];
+    char name[WRITTEN_NAME_MAX + 1];
 };
-constexpr uint16_t kMaxWrittenFiles = 8;
+constexpr uint16_t MAX_WRITTEN_FILES = 8;
 
 // Forgets what the programs wrote and printed so far.
 void ResetDosSession();

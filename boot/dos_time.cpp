@@ -4,26 +4,26 @@
 namespace {
 
 // A day has 1573040 ticks (1800B0h): the count the BIOS wraps at midnight.
-constexpr uint32_t kTicksPerDay = 0x1800B0;
-constexpr uint32_t kHundredthsPerDay = 8640000;
+constexpr uint32_t TICKS_PER_DAY = 0x1800B0;
+constexpr uint32_t HUNDREDTHS_PER_DAY = 8640000;
 
 // hundredths = ticks x 6553600 / 1193180 = ticks x 327680 / 59659, rounded down,
 // in 32-bit steps: 327680 = 5 x 59659 + 29385, and ticks = high x 65536 + low.
-uint32_t hundredthsFromTicks(uint32_t ticks) {
-    constexpr uint32_t kDivisor = 59659;
-    constexpr uint32_t kRest = 29385;
-    constexpr uint32_t kHighPart = 65536u * kRest;
+uint32_t HundredthsFromTicks(uint32_t ticks) {
+    constexpr uint32_t DIVISOR = 59659;
+    constexpr uint32_t REST = 29385;
+    constexpr uint32_t HIGH_PART = 65536u * REST;
     uint32_t high = ticks >> 16, low = ticks & 0xFFFF;
-    uint32_t remainder = high * (kHighPart % kDivisor) + low * kRest;
-    return ticks * 5 + high * (kHighPart / kDivisor) + remainder / kDivisor;
+    uint32_t remainder = high * (HIGH_PART % DIVISOR) + low * REST;
+    return ticks * 5 + high * (HIGH_PART / DIVISOR) + remainder / DIVISOR;
 }
 
 }  // namespace
 
 DosTime TimeFromTicks(uint32_t ticks) {
-    if (ticks >= kTicksPerDay) ticks = kTicksPerDay - 1;
-    uint32_t h = hundredthsFromTicks(ticks);
-    if (h >= kHundredthsPerDay) h = kHundredthsPerDay - 1;
+    if (ticks >= TICKS_PER_DAY) ticks = TICKS_PER_DAY - 1;
+    uint32_t h = HundredthsFromTicks(ticks);
+    if (h >= HUNDREDTHS_PER_DAY) h = HUNDREDTHS_PER_DAY - 1;
     DosTime t;
     t.hundredths = static_cast<uint8_t>(h % 100);
     uint32_t seconds = h / 100;

@@ -7,38 +7,38 @@ namespace fat {
 
 namespace {
 
-constexpr uint8_t kDeletedStandIn = 0x05;  // a name starting with E5h is stored with 05h
+constexpr uint8_t DELETED_STAND_IN = 0x05;  // a name starting with E5h is stored with 05h
 
-// How many entries a directory holds; kFileDamaged when its chain loops or leaves the disk.
-uint16_t directoryLength(uint16_t dir, uint16_t& entries) {
-    if (dir == kRootDirectory) {
-        entries = volume().rootEntries;
+// How many entries a directory holds; FILE_DAMAGED when its chain loops or leaves the disk.
+uint16_t DirectoryLength(uint16_t dir, uint16_t& entries) {
+    if (dir == ROOT_DIRECTORY) {
+        entries = Volume().rootEntries;
         return 0;
     }
     uint16_t clusters;
-    if (!walkChain(dir, volume().clusterCount, clusters)) return kFileDamaged;
-    uint32_t n = uint32_t(clusters) * entriesPerCluster();
+    if (!WalkChain(dir, Volume().clusterCount, clusters)) return FILE_DAMAGED;
+    uint32_t n = uint32_t(clusters) * EntriesPerCluster();
     entries = static_cast<uint16_t>(n > 0xFFFF ? 0xFFFF : n);
     return 0;
 }
 
-bool sameName(const uint8_t* a, const uint8_t* b) {
+bool SameName(const uint8_t* a, const uint8_t* b) {
     for (int i = 0; i < 11; ++i)
         if (a[i] != b[i]) return false;
     return true;
 }
 
 // Walks dir for name; also notes the first free entry.
-uint16_t findIn(uint16_t dir, Found& f) {
+uint16_t FindIn(uint16_t dir, Found& f) {
     f.exists = false;
     f.hasFree = false;
     uint16_t entries;
-    if (uint16_t error = directoryLength(dir, entries)) return error;
+    if (uint16_t error = DirectoryLength(dir, entries)) return error;
     Slot slot;
-    for (uint16_t index = 0; index < entries && slotOf(dir, index, slot); ++index) {
+    for (uint16_t index = 0; index < entries && SlotOf(dir, index, slot); ++index) {
         DirEntry e;
-        if (uint16_t error = readEntry(slot, e)) return error;
-        if (e.name[0] == 0 || e.name[0] == kDeleted) {
+        if (uint16_t error = ReadEntry(slot, e)) return error;
+        if (e.name[0] == 0 || e.name[0] == DELETED) {
             if (!f.hasFree) {
                 f.hasFree = true;
                 f.freeIndex = index;
@@ -46,8 +46,8 @@ uint16_t findIn(uint16_t dir, Found& f) {
             if (e.name[0] == 0) return 0;  // nothing is used after it
             continue;
         }
-        if (e.attributes == kAttrLongName || (e.attributes & kAttrVolume)) continue;
-        if (sameName(e.name, f.name)) {
+        if (e.attributes == ATTR_LONG_NAME || (e.attributes & ATTR_VOLUME)) continue;
+        if (SameName(e.name, f.name)) {
             f.exists = true;
             f.index = index;
             f.slot = slot;
@@ -58,13 +58,13 @@ uint16_t findIn(uint16_t dir, Found& f) {
     return 0;
 }
 
-bool separator(char c) { return c == '\\' || c == '/'; }
+bool Separator(char c) { return c == '\\' || c == '/'; }
 
 // One path component as the 11 bytes of a directory entry, in upper case.
 // Like DOS, a name longer than 8 (an extension longer than 3) is cut.
-bool shortName(const char*& p, uint8_t out[11]) {
+bool ShortName(const char*& p, uint8_t out[11]) {
     for (int i = 0; i < 11; ++i) out[i] = ' ';
-    if (p[0] == '.' && (p[1] == 0 || separator(p[1]) || (p[1] == '.' && (p[2] == 0 || separator(p[2]))))) {
+    if (p[0] == '.' && (p[1] == 0 || Separator(p[1]) || (p[1] == '.' && (p[2] == 0 || Separator(p[2]))))) {
         out[0] = '.';
         if (p[1] == '.') out[1] = '.';
         p += out[1] == '.' ? 2 : 1;
@@ -72,7 +72,7 @@ bool shortName(const char*& p, uint8_t out[11]) {
     }
     int length = 0, at = 0, limit = 8;
     bool extension = false;
-    for (; *p && !separator(*p); ++p) {
+    for (; *p && !Separator(*p); ++p) {
         uint8_t c = static_cast<uint8_t>(*p);
         if (c == '.') {
             if (extension || length == 0) return false;
@@ -89,106 +89,106 @@ bool shortName(const char*& p, uint8_t out[11]) {
         ++length;
     }
     if (length == 0) return false;
-    if (out[0] == kDeleted) out[0] = kDeletedStandIn;
+    if (out[0] == DELETED) out[0] = DELETED_STAND_IN;
     return true;
 }
 
 }  // namespace
 
-bool slotOf(uint16_t dir, uint16_t index, Slot& slot) {
-    uint16_t inSector = static_cast<uint16_t>((index % kEntriesPerSector) * sizeof(DirEntry));
-    if (dir == kRootDirectory) {
-        if (index >= volume().rootEntries) return false;
-        slot = {volume().rootStart + index / kEntriesPerSector, inSector};
+bool SlotOf(uint16_t dir, uint16_t index, Slot& slot) {
+    uint16_t inSector = static_cast<uint16_t>((index % ENTRIES_PER_SECTOR) * sizeof(DirEntry));
+    if (dir == ROOT_DIRECTORY) {
+        if (index >= Volume().rootEntries) return false;
+        slot = {Volume().rootStart + index / ENTRIES_PER_SECTOR, inSector};
         return true;
     }
-    uint16_t perCluster = entriesPerCluster();
+    uint16_t perCluster = EntriesPerCluster();
     uint16_t cluster = dir;
     for (uint16_t k = index / perCluster; k > 0; --k) {
-        cluster = entryOf(cluster);
-        if (!isCluster(cluster)) return false;
+        cluster = EntryOf(cluster);
+        if (!IsCluster(cluster)) return false;
     }
-    if (!isCluster(cluster)) return false;
-    slot = {firstSectorOf(cluster) + (index % perCluster) / kEntriesPerSector, inSector};
+    if (!IsCluster(cluster)) return false;
+    slot = {FirstSectorOf(cluster) + (index % perCluster) / ENTRIES_PER_SECTOR, inSector};
     return true;
 }
 
-uint16_t readEntry(const Slot& slot, DirEntry& e) { return disk::read(slot.sector, slot.offset, &e, sizeof e); }
-uint16_t writeEntry(const Slot& slot, const DirEntry& e) {
-    if (uint16_t error = disk::write(slot.sector, slot.offset, &e, sizeof e, false, disk::kFileSystem)) return error;
-    return disk::flush(disk::kFileSystem);
+uint16_t ReadEntry(const Slot& slot, DirEntry& e) { return disk::Read(slot.sector, slot.offset, &e, sizeof e); }
+uint16_t WriteEntry(const Slot& slot, const DirEntry& e) {
+    if (uint16_t error = disk::Write(slot.sector, slot.offset, &e, sizeof e, false, disk::FILE_SYSTEM)) return error;
+    return disk::Flush(disk::FILE_SYSTEM);
 }
 
-uint16_t resolve(const char* path, Found& f) {
+uint16_t Resolve(const char* path, Found& f) {
     const char* p = path;
     if (p[0] && p[1] == ':') p += 2;  // the boot disk is every drive
-    if (separator(*p)) ++p;
-    uint16_t dir = kRootDirectory;
+    if (Separator(*p)) ++p;
+    uint16_t dir = ROOT_DIRECTORY;
     for (;;) {
-        if (!shortName(p, f.name)) return kPathNotFound;
+        if (!ShortName(p, f.name)) return PATH_NOT_FOUND;
         bool last = *p == 0;
         if (!last) ++p;
         if (f.name[0] == '.' && f.name[1] == ' ') {
-            if (last) return kPathNotFound;
+            if (last) return PATH_NOT_FOUND;
             continue;
         }
         f.dir = dir;
-        if (uint16_t error = findIn(dir, f)) return error;
+        if (uint16_t error = FindIn(dir, f)) return error;
         if (last) return 0;
-        if (!f.exists || !(f.entry.attributes & kAttrDirectory)) return kPathNotFound;
+        if (!f.exists || !(f.entry.attributes & ATTR_DIRECTORY)) return PATH_NOT_FOUND;
         // ".." of a directory in the root holds cluster 0.
-        if (f.entry.cluster != kRootDirectory && !isCluster(f.entry.cluster)) return kFileDamaged;
+        if (f.entry.cluster != ROOT_DIRECTORY && !IsCluster(f.entry.cluster)) return FILE_DAMAGED;
         dir = f.entry.cluster;
     }
 }
 
-void undoGrowth(const Growth& grown) {
+void UndoGrowth(const Growth& grown) {
     if (!grown.added) return;
-    setEntry(grown.last, kEndOfChain);
-    setEntry(grown.added, 0);
+    SetEntry(grown.last, END_OF_CHAIN);
+    SetEntry(grown.added, 0);
 }
 
-uint16_t freeSlot(Found& f, uint16_t& index, Slot& slot, Growth& grown) {
+uint16_t FreeSlot(Found& f, uint16_t& index, Slot& slot, Growth& grown) {
     grown = {0, 0};
     if (f.hasFree) {
         index = f.freeIndex;
-        slotOf(f.dir, index, slot);
+        SlotOf(f.dir, index, slot);
         return 0;
     }
-    if (f.dir == kRootDirectory) return kAccessDenied;
+    if (f.dir == ROOT_DIRECTORY) return ACCESS_DENIED;
     uint16_t last = f.dir, count = 1;
-    for (; isCluster(entryOf(last)) && count <= volume().clusterCount; ++count) last = entryOf(last);
-    if (uint32_t(count) * entriesPerCluster() > 0xFFFF) return kAccessDenied;
-    uint16_t added = allocateCluster();
-    if (added == 0) return kAccessDenied;
-    setEntry(last, added);
+    for (; IsCluster(EntryOf(last)) && count <= Volume().clusterCount; ++count) last = EntryOf(last);
+    if (uint32_t(count) * EntriesPerCluster() > 0xFFFF) return ACCESS_DENIED;
+    uint16_t added = AllocateCluster();
+    if (added == 0) return ACCESS_DENIED;
+    SetEntry(last, added);
     grown = {last, added};
-    static const uint8_t kZeros[sizeof(DirEntry)] = {};
-    for (uint16_t s = 0; s < volume().sectorsPerCluster; ++s) {
-        if (uint16_t error = disk::write(firstSectorOf(added) + s, 0, kZeros, sizeof kZeros, true, disk::kFileSystem)) {
-            undoGrowth(grown);
+    static const uint8_t ZEROS[sizeof(DirEntry)] = {};
+    for (uint16_t s = 0; s < Volume().sectorsPerCluster; ++s) {
+        if (uint16_t error = disk::Write(FirstSectorOf(added) + s, 0, ZEROS, sizeof ZEROS, true, disk::FILE_SYSTEM)) {
+            UndoGrowth(grown);
             return error;
         }
     }
-    index = static_cast<uint16_t>(count * entriesPerCluster());
-    slot = {firstSectorOf(added), 0};
+    index = static_cast<uint16_t>(count * EntriesPerCluster());
+    slot = {FirstSectorOf(added), 0};
     return 0;
 }
 
-uint16_t deleteEntry(uint16_t dir, uint16_t index, bool keepEntry) {
-    static const uint8_t kMark = kDeleted;
+uint16_t DeleteEntry(uint16_t dir, uint16_t index, bool keepEntry) {
+    static const uint8_t MARK = DELETED;
     Slot slot;
     DirEntry e;
     if (!keepEntry) {
-        slotOf(dir, index, slot);
-        if (uint16_t error = disk::write(slot.sector, slot.offset, &kMark, 1, false, disk::kFileSystem)) return error;
+        SlotOf(dir, index, slot);
+        if (uint16_t error = disk::Write(slot.sector, slot.offset, &MARK, 1, false, disk::FILE_SYSTEM)) return error;
     }
-    while (index-- > 0 && slotOf(dir, index, slot)) {
-        if (uint16_t error = readEntry(slot, e)) return error;
-        if (e.attributes != kAttrLongName || e.name[0] == kDeleted || e.name[0] == 0) break;
-        if (uint16_t error = disk::write(slot.sector, slot.offset, &kMark, 1, false, disk::kFileSystem)) return error;
+    while (index-- > 0 && SlotOf(dir, index, slot)) {
+        if (uint16_t error = ReadEntry(slot, e)) return error;
+        if (e.attributes != ATTR_LONG_NAME || e.name[0] == DELETED || e.name[0] == 0) break;
+        if (uint16_t error = disk::Write(slot.sector, slot.offset, &MARK, 1, false, disk::FILE_SYSTEM)) return error;
     }
-    return disk::flush(disk::kFileSystem);
+    return disk::Flush(disk::FILE_SYSTEM);
 }
 
 }  // namespace fat

@@ -17,10 +17,10 @@ static_assert(sizeof(DirEntry) == 32, "an on-disk directory entry");
 static_assert(__builtin_offsetof(DirEntry, time) == 22 && __builtin_offsetof(DirEntry, size) == 28,
               "the DOS layout of a directory entry");
 
-constexpr uint16_t kEntriesPerSector = disk::kSectorSize / sizeof(DirEntry);
-constexpr uint8_t kAttrLongName = 0x0F;
-constexpr uint8_t kDeleted = 0xE5;
-constexpr uint16_t kRootDirectory = 0;
+constexpr uint16_t ENTRIES_PER_SECTOR = disk::SECTOR_SIZE / sizeof(DirEntry);
+constexpr uint8_t ATTR_LONG_NAME = 0x0F;
+constexpr uint8_t DELETED = 0xE5;
+constexpr uint16_t ROOT_DIRECTORY = 0;
 
 struct Slot {
     uint32_t sector;
@@ -44,21 +44,21 @@ struct Growth {
     uint16_t last, added;  // added is 0 when the directory did not grow
 };
 
-inline uint16_t entriesPerCluster() { return static_cast<uint16_t>(kEntriesPerSector * volume().sectorsPerCluster); }
+inline uint16_t EntriesPerCluster() { return static_cast<uint16_t>(ENTRIES_PER_SECTOR * Volume().sectorsPerCluster); }
 
 // Where entry index of a directory lies; false past the end of its chain.
-FAT12_INTERNAL bool slotOf(uint16_t dir, uint16_t index, Slot& slot);
-FAT12_INTERNAL uint16_t readEntry(const Slot& slot, DirEntry& e);
+FAT12_INTERNAL bool SlotOf(uint16_t dir, uint16_t index, Slot& slot);
+FAT12_INTERNAL uint16_t ReadEntry(const Slot& slot, DirEntry& e);
 // Directory sectors reach the disk at once.
-FAT12_INTERNAL uint16_t writeEntry(const Slot& slot, const DirEntry& e);
+FAT12_INTERNAL uint16_t WriteEntry(const Slot& slot, const DirEntry& e);
 
-FAT12_INTERNAL uint16_t resolve(const char* path, Found& f);
+FAT12_INTERNAL uint16_t Resolve(const char* path, Found& f);
 
-FAT12_INTERNAL void undoGrowth(const Growth& grown);
+FAT12_INTERNAL void UndoGrowth(const Growth& grown);
 // A free entry of f.dir: one found by the walk, else a new zeroed cluster for a
 // subdirectory (the root has a fixed size). The caller writes the FAT after the entry.
-FAT12_INTERNAL uint16_t freeSlot(Found& f, uint16_t& index, Slot& slot, Growth& grown);
+FAT12_INTERNAL uint16_t FreeSlot(Found& f, uint16_t& index, Slot& slot, Growth& grown);
 // Marks an entry deleted, with the long-name entries that precede it, and puts them on the disk.
-FAT12_INTERNAL uint16_t deleteEntry(uint16_t dir, uint16_t index, bool keepEntry);
+FAT12_INTERNAL uint16_t DeleteEntry(uint16_t dir, uint16_t index, bool keepEntry);
 
 }  // namespace fat

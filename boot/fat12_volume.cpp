@@ -9,12 +9,12 @@ namespace fat {
 
 Geometry VolumeState::mounted;
 
-uint32_t firstSectorOf(uint16_t cluster) {
-    return volume().dataStart + uint32_t(cluster - 2) * volume().sectorsPerCluster;
+uint32_t FirstSectorOf(uint16_t cluster) {
+    return Volume().dataStart + uint32_t(cluster - 2) * Volume().sectorsPerCluster;
 }
-bool isCluster(uint16_t n) { return n >= 2 && n <= volume().clusterCount + 1; }
+bool IsCluster(uint16_t n) { return n >= 2 && n <= Volume().clusterCount + 1; }
 
-uint16_t readBpb(const uint8_t b[512], Geometry& g) {
+uint16_t ReadBpb(const uint8_t b[512], Geometry& g) {
     g = Geometry{};
     uint16_t bytesPerSector = ReadLe16(b + 0x0B);
     g.sectorsPerCluster = b[0x0D];
@@ -27,27 +27,27 @@ uint16_t readBpb(const uint8_t b[512], Geometry& g) {
     g.heads = ReadLe16(b + 0x1A);
     g.hiddenSectors = ReadLe32(b + 0x1C);
     uint16_t spc = g.sectorsPerCluster;
-    if (bytesPerSector != disk::kSectorSize || spc == 0 || (spc & (spc - 1)) || spc > 64 ||
-        g.reservedSectors == 0 || g.fatCount < 1 || g.fatCount > 2 || g.rootEntries == 0 ||
-        g.rootEntries % kEntriesPerSector || g.sectorsPerFat == 0 || g.sectorsPerFat > kMaxFatSectors ||
-        g.sectorsPerTrack == 0 || g.sectorsPerTrack > 63 || g.heads == 0 || g.heads > 255)
-        return kNotFat12;
+    if (bytesPerSector != disk::SECTOR_SIZE || spc == 0 || (spc & (spc - 1)) || spc > 64 || g.reservedSectors == 0 ||
+        g.fatCount < 1 || g.fatCount > 2 || g.rootEntries == 0 || g.rootEntries % ENTRIES_PER_SECTOR ||
+        g.sectorsPerFat == 0 || g.sectorsPerFat > MAX_FAT_SECTORS || g.sectorsPerTrack == 0 || g.sectorsPerTrack > 63 ||
+        g.heads == 0 || g.heads > 255)
+        return NOT_FAT12;
     g.rootStart = g.reservedSectors + uint32_t(g.fatCount) * g.sectorsPerFat;
-    g.dataStart = g.rootStart + g.rootEntries / kEntriesPerSector;
-    if (g.totalSectors <= g.dataStart) return kNotFat12;
+    g.dataStart = g.rootStart + g.rootEntries / ENTRIES_PER_SECTOR;
+    if (g.totalSectors <= g.dataStart) return NOT_FAT12;
     uint32_t clusters = (g.totalSectors - g.dataStart) / spc;
-    if (clusters == 0 || clusters > 4084 || (clusters + 2) * 3 / 2 + 1 > uint32_t(g.sectorsPerFat) * disk::kSectorSize)
-        return kNotFat12;
+    if (clusters == 0 || clusters > 4084 || (clusters + 2) * 3 / 2 + 1 > uint32_t(g.sectorsPerFat) * disk::SECTOR_SIZE)
+        return NOT_FAT12;
     g.clusterCount = static_cast<uint16_t>(clusters);
     return 0;
 }
 
-uint16_t mount(const uint8_t bootSector[512], Geometry& out) {
-    forgetOpenFiles();
-    if (uint16_t error = readBpb(bootSector, VolumeState::mounted)) return error;
+uint16_t Mount(const uint8_t bootSector[512], Geometry& out) {
+    ForgetOpenFiles();
+    if (uint16_t error = ReadBpb(bootSector, VolumeState::mounted)) return error;
     out = VolumeState::mounted;
-    if (uint16_t error = loadFat()) return error;
-    keepClustersInUse();
+    if (uint16_t error = LoadFat()) return error;
+    KeepClustersInUse();
     return 0;
 }
 

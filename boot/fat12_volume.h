@@ -15,19 +15,19 @@
 
 namespace fat {
 
-// Written by mount alone; read through volume().
+// Written by mount alone; read through Volume().
 class VolumeState {
     static Geometry mounted;
-    friend uint16_t mount(const uint8_t bootSector[512], Geometry& out);
+    friend uint16_t Mount(const uint8_t bootSector[512], Geometry& out);
 
 public:
     static constexpr const Geometry& geometry = mounted;
 };
 
-inline const Geometry& volume() { return VolumeState::geometry; }
+inline const Geometry& Volume() { return VolumeState::geometry; }
 
-inline uint32_t clusterBytes() { return uint32_t(volume().sectorsPerCluster) * disk::kSectorSize; }
-FAT12_INTERNAL uint32_t firstSectorOf(uint16_t cluster);
-FAT12_INTERNAL bool isCluster(uint16_t n);
+inline uint32_t ClusterBytes() { return uint32_t(Volume().sectorsPerCluster) * disk::SECTOR_SIZE; }
+FAT12_INTERNAL uint32_t FirstSectorOf(uint16_t cluster);
+FAT12_INTERNAL bool IsCluster(uint16_t n);
 
 }  // namespace fat

@@ -17,21 +17,21 @@ extern "C" [[noreturn]] void LoaderMain(uint32_t drive);
 namespace {
 
 // The track cache fills conventional memory above the program's.
-constexpr uint16_t kCacheSegment = kProgramSegment + 0x1000 + kProgramSpareParagraphs;
-constexpr uint32_t kTicksPerDay = 0x1800B0;
-constexpr uint32_t kStartDelayTicks = 91;  // 5 s
-constexpr uint32_t kForever = 0xFFFFFFFF;
+constexpr uint16_t CACHE_SEGMENT = PROGRAM_SEGMENT + 0x1000 + PROGRAM_SPARE_PARAGRAPHS;
+constexpr uint32_t TICKS_PER_DAY = 0x1800B0;
+constexpr uint32_t START_DELAY_TICKS = 91;  // 5 s
+constexpr uint32_t FOREVER = 0xFFFFFFFF;
 // The closing text stands this long before a key may restart the PC (37 ticks, 2.03 s).
-constexpr uint32_t kClosingGraceTicks = 37;
-constexpr uint8_t kStatusNoVbe = 1;
-constexpr uint8_t kStatusNoMode = 2;
-constexpr uint8_t kStatusFileError = 3;
-constexpr uint8_t kStatusModeFailed = 5;  // VBEDUMP /TEST: a mode failed; the card line still holds
-constexpr uint16_t kNotAProgram = 11;  // RunComProgram's "invalid format"
+constexpr uint32_t CLOSING_GRACE_TICKS = 37;
+constexpr uint8_t STATUS_NO_VBE = 1;
+constexpr uint8_t STATUS_NO_MODE = 2;
+constexpr uint8_t STATUS_FILE_ERROR = 3;
+constexpr uint8_t STATUS_MODE_FAILED = 5;  // VBEDUMP /TEST: a mode failed; the card line still holds
+constexpr uint16_t NOT_A_PROGRAM = 11;     // RunComProgram's "invalid format"
 
 // Ports that end a virtual machine: QEMU's isa-debug-exit, Bochs' shutdown port.
-constexpr uint16_t kQemuExitPort = 0xF4;
-constexpr uint16_t kBochsShutdownPort = 0x8900;
+constexpr uint16_t QEMU_EXIT_PORT = 0xF4;
+constexpr uint16_t BOCHS_SHUTDOWN_PORT = 0x8900;
 
 uint8_t bootSector[512];
 
@@ -39,7 +39,7 @@ struct FileNote {
     const char* name;
     const char* what;
 };
-constexpr FileNote kFileNotes[] = {
+constexpr FileNote FILE_NOTES[] = {
     {"VBEDUMP.BIN", "die VBE-Antworten der Karte, f\x81r pixmora --card"},
     {"VBEINFO.TXT", "der Kartenbericht zum Lesen"},
     {"VBETEST.TXT", "der Modustest"},
@@ -53,26 +53,27 @@ struct StatusNote {
     const char* vbedump;
     const char* pixmora;
 };
-constexpr StatusNote kStatusNotes[] = {
-    {kStatusNoVbe, "keine VBE-Unterst\x81tzung (VESA not supported)", "keine VBE-Unterst\x81tzung (VESA not supported)"},
-    {kStatusNoMode, "kein Modus 640x480x8", "kein Modus 640x480x8 (VESA: Mode not found)"},
-    {kStatusFileError, "Dateifehler", "Dateifehler"},
+constexpr StatusNote STATUS_NOTES[] = {
+    {STATUS_NO_VBE, "keine VBE-Unterst\x81tzung (VESA not supported)",
+     "keine VBE-Unterst\x81tzung (VESA not supported)"},
+    {STATUS_NO_MODE, "kein Modus 640x480x8", "kein Modus 640x480x8 (VESA: Mode not found)"},
+    {STATUS_FILE_ERROR, "Dateifehler", "Dateifehler"},
     {4, "unbekannte Option in PXBOOT.CFG", "der Prozessor ist \x84lter als ein 386er"},
-    {kStatusModeFailed, "ein Modus fiel im Modustest durch", "ein unbekannter Status"},
+    {STATUS_MODE_FAILED, "ein Modus fiel im Modustest durch", "ein unbekannter Status"},
 };
 
-void setVector(uint8_t number, void (*handler)()) {
+void SetVector(uint8_t number, void (*handler)()) {
     uint16_t vector[2] = {OffsetOf(reinterpret_cast<void*>(handler)), OwnSegment()};
-    pc::farWrite(0, static_cast<uint16_t>(number * 4), vector, sizeof vector);
+    pc::FarWrite(0, static_cast<uint16_t>(number * 4), vector, sizeof vector);
 }
 
 // No mouse driver: a vector of 0000:0000 tells the programs so.
-void clearVector(uint8_t number) {
+void ClearVector(uint8_t number) {
     const uint16_t vector[2] = {0, 0};
-    pc::farWrite(0, static_cast<uint16_t>(number * 4), vector, sizeof vector);
+    pc::FarWrite(0, static_cast<uint16_t>(number * 4), vector, sizeof vector);
 }
 
-uint16_t memoryTopSegment() {
+uint16_t MemoryTopSegment() {
     IntRegs r = {};
     IntCall(0x12, r);
     return static_cast<uint16_t>(r.ax * 64);
@@ -80,7 +81,7 @@ uint16_t memoryTopSegment() {
 
 // Waits with HLT between looks, so that a virtual machine idles. Returns
 // whether a key came (it is taken).
-bool waitForKey(uint32_t ticks) {
+bool WaitForKey(uint32_t ticks) {
     uint32_t start = BiosTicks();
     for (;;) {
         IntRegs r = {};
@@ -92,24 +93,24 @@ bool waitForKey(uint32_t ticks) {
             return true;
         }
         uint32_t now = BiosTicks();
-        if (now < start) now += kTicksPerDay;
-        if (ticks != kForever && now - start >= ticks) return false;
+        if (now < start) now += TICKS_PER_DAY;
+        if (ticks != FOREVER && now - start >= ticks) return false;
         asm volatile("sti\n\thlt");
     }
 }
 
 // Keys typed before the closing text, or while it has just appeared, are not the answer to it.
-void ignoreKeysFor(uint32_t ticks) {
+void IgnoreKeysFor(uint32_t ticks) {
     uint32_t start = BiosTicks();
     for (;;) {
         uint32_t now = BiosTicks();
-        if (now < start) now += kTicksPerDay;
+        if (now < start) now += TICKS_PER_DAY;
         if (now - start >= ticks) return;
-        waitForKey(ticks - (now - start));
+        WaitForKey(ticks - (now - start));
     }
 }
 
-void dropTypedKeys() {
+void DropTypedKeys() {
     for (;;) {
         IntRegs r = {};
         r.ax = 0x0100;
@@ -120,57 +121,57 @@ void dropTypedKeys() {
     }
 }
 
-[[noreturn]] void restart() {
+[[noreturn]] void Restart() {
     const uint16_t warm = 0x1234;  // the BIOS skips its memory test
-    pc::farWrite(0x40, 0x72, &warm, sizeof warm);
+    pc::FarWrite(0x40, 0x72, &warm, sizeof warm);
     asm volatile("ljmp $0xFFFF, $0");
     __builtin_unreachable();
 }
 
-[[noreturn]] void stop(Bytes text) {
+[[noreturn]] void Stop(Bytes text) {
     ConsoleWrite(text);
     ConsoleWrite("Eine Taste startet den Rechner neu.\r\n");
     DebugLine("stopped");
-    waitForKey(kForever);
-    restart();
+    WaitForKey(FOREVER);
+    Restart();
 }
 
-bool isBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 struct BootConfig {
     bool exit;
-    TextBuf<kMostTail> vbedumpTail;
+    TextBuf<MOST_TAIL> vbedumpTail;
 };
 
 // Whether the line text[a, b) starts with the word (any case) and then ends or a blank follows.
-bool startsWithWord(const uint8_t* text, uint16_t a, uint16_t b, const char* word) {
+bool StartsWithWord(const uint8_t* text, uint16_t a, uint16_t b, const char* word) {
     uint16_t n = 0;
     for (; word[n]; ++n)
         if (a + n >= b || (text[a + n] | 0x20) != word[n]) return false;
-    return a + n == b || isBlank(text[a + n]);
+    return a + n == b || IsBlank(text[a + n]);
 }
 
 // PXBOOT.CFG, for test runs: a line "exit" ends the virtual machine after the
 // closing text instead of waiting for a key; "vbedump OPTIONS" gives VBEDUMP.COM
 // its command line.
-BootConfig readConfig() {
+BootConfig ReadConfig() {
     BootConfig config = {false, {}};
     uint16_t file;
-    if (fat::open("PXBOOT.CFG", 0, file)) return config;
+    if (fat::Open("PXBOOT.CFG", 0, file)) return config;
     uint8_t text[256];
     uint16_t len = 0;
-    fat::read(file, text, sizeof text, len);
-    fat::close(file);
+    fat::Read(file, text, sizeof text, len);
+    fat::Close(file);
     for (uint16_t i = 0; i < len;) {
         uint16_t end = i;
         while (end < len && text[end] != '\n') ++end;
         uint16_t a = i, b = end;
-        while (a < b && isBlank(text[a])) ++a;
-        while (b > a && isBlank(text[b - 1])) --b;
-        if (b - a == 4 && startsWithWord(text, a, b, "exit")) config.exit = true;
-        if (startsWithWord(text, a, b, "vbedump")) {
-            config.vbedumpTail.clear();
-            for (uint16_t c = static_cast<uint16_t>(a + 7); c < b; ++c) config.vbedumpTail.put(text[c]);
+        while (a < b && IsBlank(text[a])) ++a;
+        while (b > a && IsBlank(text[b - 1])) --b;
+        if (b - a == 4 && StartsWithWord(text, a, b, "exit")) config.exit = true;
+        if (StartsWithWord(text, a, b, "vbedump")) {
+            config.vbedumpTail.Clear();
+            for (uint16_t c = static_cast<uint16_t>(a + 7); c < b; ++c) config.vbedumpTail.Put(text[c]);
         }
         i = static_cast<uint16_t>(end + 1);
     }
@@ -178,136 +179,134 @@ BootConfig readConfig() {
 }
 
 // The screen's line for a program that was not started.
-TextBuf<96> whyNotStarted(Bytes name, uint16_t error) {
+TextBuf<96> WhyNotStarted(Bytes name, uint16_t error) {
     TextBuf<96> text;
-    if (error == fat::kFileDamaged) {
-        text.put("Datei beschaedigt: ");
-        text.put(name);
-        text.put(" (wird nicht gestartet).\r\n");
+    if (error == fat::FILE_DAMAGED) {
+        text.Put("Datei beschaedigt: ");
+        text.Put(name);
+        text.Put(" (wird nicht gestartet).\r\n");
         return text;
     }
-    text.put(name);
-    if (error == fat::kFileNotFound) {
-        text.put(" fehlt auf der Diskette.\r\n");
-    } else if (error == kNotAProgram) {
-        text.put(" ist leer oder zu gro\xE1 f\x81r ein Programm (wird nicht gestartet).\r\n");
+    text.Put(name);
+    if (error == fat::FILE_NOT_FOUND) {
+        text.Put(" fehlt auf der Diskette.\r\n");
+    } else if (error == NOT_A_PROGRAM) {
+        text.Put(" ist leer oder zu gro\xE1 f\x81r ein Programm (wird nicht gestartet).\r\n");
     } else {
-        text.put(" ist nicht lesbar (DOS-Fehler ");
-        text.putDecimal(error);
-        text.put(").\r\n");
+        text.Put(" ist nicht lesbar (DOS-Fehler ");
+        text.PutDecimal(error);
+        text.Put(").\r\n");
     }
     return text;
 }
 
 // Runs name with its command tail; says on E9h when it starts and how it ended.
-bool runProgram(const char* name, Bytes tail, uint8_t& status) {
+bool RunProgram(const char* name, Bytes tail, uint8_t& status) {
     uint16_t nameLen = 0;
     while (name[nameLen]) ++nameLen;
     Bytes shown(name, nameLen);
     TextBuf<64> line;
-    line.put(shown);
-    line.put(" start");
-    DebugLine(line.bytes());
+    line.Put(shown);
+    line.Put(" start");
+    DebugLine(line.AsBytes());
     uint16_t error = RunComProgram(name, tail, status);
-    line.clear();
-    line.put(shown);
+    line.Clear();
+    line.Put(shown);
     if (error) {
-        line.put(" not started, error ");
-        line.putDecimal(error);
-        DebugLine(line.bytes());
-        ConsoleWrite(whyNotStarted(shown, error).bytes());
+        line.Put(" not started, error ");
+        line.PutDecimal(error);
+        DebugLine(line.AsBytes());
+        ConsoleWrite(WhyNotStarted(shown, error).AsBytes());
         return false;
     }
-    line.put(" status ");
-    line.putDecimal(status);
-    DebugLine(line.bytes());
+    line.Put(" status ");
+    line.PutDecimal(status);
+    DebugLine(line.AsBytes());
     return true;
 }
 
-void putPadded(TextBuf<96>& line, Bytes text, uint16_t width, bool right) {
+void PutPadded(TextBuf<96>& line, Bytes text, uint16_t width, bool right) {
     uint16_t pad = text.len < width ? static_cast<uint16_t>(width - text.len) : 0;
-    if (!right) line.put(text);
-    for (uint16_t i = 0; i < pad; ++i) line.put(' ');
-    if (right) line.put(text);
+    if (!right) line.Put(text);
+    for (uint16_t i = 0; i < pad; ++i) line.Put(' ');
+    if (right) line.Put(text);
 }
 
-uint16_t length(const char* s) {
+uint16_t Length(const char* s) {
     uint16_t n = 0;
     while (s[n]) ++n;
     return n;
 }
 
-Bytes textOf(const char* s) { return Bytes(s, length(s)); }
+Bytes TextOf(const char* s) { return Bytes(s, Length(s)); }
 
 // "NAME endete mit Status N: meaning." with a file error's own line after it.
-void sayStatus(const char* name, bool ran, uint8_t status, Bytes lastLine, bool isPixmora) {
+void SayStatus(const char* name, bool ran, uint8_t status, Bytes lastLine, bool isPixmora) {
     if (!ran || status == 0) return;
     TextBuf<160> line;
-    line.put(textOf(name));
-    line.put(" endete mit Status ");
-    line.putDecimal(status);
-    line.put(": ");
+    line.Put(TextOf(name));
+    line.Put(" endete mit Status ");
+    line.PutDecimal(status);
+    line.Put(": ");
     const char* meaning = "ein unbekannter Status";
-    for (const StatusNote& note : kStatusNotes)
+    for (const StatusNote& note : STATUS_NOTES)
         if (note.status == status) meaning = isPixmora ? note.pixmora : note.vbedump;
-    line.put(textOf(meaning));
-    if (status == kStatusFileError && lastLine.len) {
-        line.put(" (");
-        line.put(lastLine);
-        line.put(')');
+    line.Put(TextOf(meaning));
+    if (status == STATUS_FILE_ERROR && lastLine.len) {
+        line.Put(" (");
+        line.Put(lastLine);
+        line.Put(')');
     }
-    line.put(".\r\n");
-    ConsoleWrite(line.bytes());
+    line.Put(".\r\n");
+    ConsoleWrite(line.AsBytes());
 }
 
-bool sameName(const char* a, const char* b) {
-    return length(a) == length(b) && SameBytes(textOf(a), textOf(b));
-}
+bool SameName(const char* a, const char* b) { return Length(a) == Length(b) && SameBytes(TextOf(a), TextOf(b)); }
 
-void sayCard(bool vbedumpRan, uint8_t status) {
-    if (!vbedumpRan || (status > kStatusNoMode && status != kStatusModeFailed)) return;
-    if (status == kStatusNoVbe) {
+void SayCard(bool vbedumpRan, uint8_t status) {
+    if (!vbedumpRan || (status > STATUS_NO_MODE && status != STATUS_MODE_FAILED)) return;
+    if (status == STATUS_NO_VBE) {
         ConsoleWrite("Grafikkarte: ohne VBE.\r\n");
         return;
     }
     CardFacts card;
     if (!ReadCardFacts(card)) return;
     TextBuf<96> line;
-    line.put("Grafikkarte: VBE ");
-    line.putHex(card.version >> 8);
-    line.put('.');
-    line.putHex(card.version & 0xFF);
-    line.put(", ");
-    line.putDecimal(card.memoryKb);
-    line.put(" KB, ");
-    line.putDecimal(card.modes);
-    line.put(status == kStatusNoMode ? Bytes(" Modi, kein 640x480x8.\r\n") : Bytes(" Modi, 640x480x8 vorhanden.\r\n"));
-    ConsoleWrite(line.bytes());
+    line.Put("Grafikkarte: VBE ");
+    line.PutHex(card.version >> 8);
+    line.Put('.');
+    line.PutHex(card.version & 0xFF);
+    line.Put(", ");
+    line.PutDecimal(card.memoryKb);
+    line.Put(" KB, ");
+    line.PutDecimal(card.modes);
+    line.Put(status == STATUS_NO_MODE ? Bytes(" Modi, kein 640x480x8.\r\n") : Bytes(" Modi, 640x480x8 vorhanden.\r\n"));
+    ConsoleWrite(line.AsBytes());
 }
 
-void sayFile(const char* name, uint32_t size) {
+void SayFile(const char* name, uint32_t size) {
     TextBuf<96> line;
-    line.put("  ");
-    putPadded(line, textOf(name), 13, false);
+    line.Put("  ");
+    PutPadded(line, TextOf(name), 13, false);
     TextBuf<12> number;
-    number.putDecimal(size);
-    putPadded(line, number.bytes(), 7, true);
-    line.put(" Bytes");
-    for (const FileNote& note : kFileNotes) {
-        if (!sameName(name, note.name)) continue;
-        line.put("  ");
-        line.put(textOf(note.what));
+    number.PutDecimal(size);
+    PutPadded(line, number.AsBytes(), 7, true);
+    line.Put(" Bytes");
+    for (const FileNote& note : FILE_NOTES) {
+        if (!SameName(name, note.name)) continue;
+        line.Put("  ");
+        line.Put(TextOf(note.what));
         TestCounts counts;
-        if (sameName(name, "VBETEST.TXT") && ReadTestCounts(counts)) {
-            line.put(": ");
-            line.putDecimal(counts.passed);
-            line.put(" bestanden, ");
-            line.putDecimal(counts.failed);
-            line.put(" fehlgeschlagen");
+        if (SameName(name, "VBETEST.TXT") && ReadTestCounts(counts)) {
+            line.Put(": ");
+            line.PutDecimal(counts.passed);
+            line.Put(" bestanden, ");
+            line.PutDecimal(counts.failed);
+            line.Put(" fehlgeschlagen");
         }
     }
-    line.put("\r\n");
-    ConsoleWrite(line.bytes());
+    line.Put("\r\n");
+    ConsoleWrite(line.AsBytes());
 }
 
 struct Outcome {
@@ -316,77 +315,78 @@ struct Outcome {
     TextBuf<80> lastLine;
 };
 
-void closingText(const Outcome& vbedump, const Outcome& pixmora, bool pixmoraSkipped) {
+void ClosingText(const Outcome& vbedump, const Outcome& pixmora, bool pixmoraSkipped) {
     ConsoleWrite("\r\nPixmora ist fertig.\r\n");
-    sayCard(vbedump.ran, vbedump.status);
-    sayStatus("VBEDUMP.COM", vbedump.ran, vbedump.status, vbedump.lastLine.bytes(), false);
+    SayCard(vbedump.ran, vbedump.status);
+    SayStatus("VBEDUMP.COM", vbedump.ran, vbedump.status, vbedump.lastLine.AsBytes(), false);
     if (pixmoraSkipped) ConsoleWrite("Darum wurde PIXMORA.COM nicht gestartet: es k\x94nnte nur abbrechen.\r\n");
-    sayStatus("PIXMORA.COM", pixmora.ran, pixmora.status, pixmora.lastLine.bytes(), true);
+    SayStatus("PIXMORA.COM", pixmora.ran, pixmora.status, pixmora.lastLine.AsBytes(), true);
     uint16_t shown = 0;
     bool capture = false;
     for (uint16_t i = 0; i < WrittenFileCount(); ++i) {
         const char* name = WrittenFileAt(i).name;
         uint32_t size;
-        if (!fat::fileSize(name, size)) continue;
+        if (!fat::FileSize(name, size)) continue;
         if (shown++ == 0) ConsoleWrite("Auf die Diskette geschrieben:\r\n");
-        sayFile(name, size);
-        capture = capture || sameName(name, "VBEDUMP.BIN");
+        SayFile(name, size);
+        capture = capture || SameName(name, "VBEDUMP.BIN");
     }
     if (shown == 0) ConsoleWrite("Auf die Diskette wurde nichts geschrieben.\r\n");
     TextBuf<96> line;
-    line.put("Frei auf der Diskette: ");
-    line.putDecimal(fat::freeBytes());
-    line.put(" Bytes.\r\n\r\n");
-    ConsoleWrite(line.bytes());
+    line.Put("Frei auf der Diskette: ");
+    line.PutDecimal(fat::FreeBytes());
+    line.Put(" Bytes.\r\n\r\n");
+    ConsoleWrite(line.AsBytes());
     if (capture)
         ConsoleWrite("VBEDUMP.BIN auf einen anderen PC kopieren und dort  pixmora --card VBEDUMP.BIN\r\n"
                      "starten: Pixmora zeigt dann, was diese Grafikkarte kann.\r\n");
     ConsoleWrite("Sie k\x94nnen den Rechner jetzt ausschalten. Eine Taste startet ihn neu; mit\r\n"
-                 "dieser Diskette l\x84uft Pixmora dann noch einmal und \x81" "berschreibt die Dateien.\r\n");
+                 "dieser Diskette l\x84uft Pixmora dann noch einmal und \x81"
+                 "berschreibt die Dateien.\r\n");
 }
 
-[[noreturn]] void exitEmulator() {
-    pc::portOut(kQemuExitPort, 0);
-    for (const char* c = "Shutdown"; *c; ++c) pc::portOut(kBochsShutdownPort, static_cast<uint8_t>(*c));
+[[noreturn]] void ExitEmulator() {
+    pc::PortOut(QEMU_EXIT_PORT, 0);
+    for (const char* c = "Shutdown"; *c; ++c) pc::PortOut(BOCHS_SHUTDOWN_PORT, static_cast<uint8_t>(*c));
     // Neither machine: on as without the file.
     DebugLine("no exit port");
-    waitForKey(kForever);
-    restart();
+    WaitForKey(FOREVER);
+    Restart();
 }
 
 }  // namespace
 
 void LoaderMain(uint32_t drive) {
     ConsoleWrite("\r\nPixmora-Startdiskette: erst VBEDUMP.COM, dann PIXMORA.COM.\r\n");
-    pc::farRead(0, 0x7C00, bootSector, sizeof bootSector);
+    pc::FarRead(0, 0x7C00, bootSector, sizeof bootSector);
     fat::Geometry geometry;
-    if (fat::readBpb(bootSector, geometry)) stop("Startfehler: die Diskette ist kein FAT12-Datentr\x84ger.\r\n");
-    bios_disk::setup(static_cast<uint8_t>(drive), geometry.sectorsPerTrack, geometry.heads, geometry.hiddenSectors);
-    if (disk::setupCache(geometry.sectorsPerTrack, kCacheSegment, memoryTopSegment()) == 0)
-        stop("Startfehler: zu wenig Speicher.\r\n");
-    if (fat::mount(bootSector, geometry)) stop("Startfehler: die FAT der Diskette ist nicht lesbar.\r\n");
-    setVector(0x20, Int20Entry);
-    setVector(0x21, Int21Entry);
-    clearVector(0x33);
-    BootConfig config = readConfig();
+    if (fat::ReadBpb(bootSector, geometry)) Stop("Startfehler: die Diskette ist kein FAT12-Datentr\x84ger.\r\n");
+    bios_disk::Setup(static_cast<uint8_t>(drive), geometry.sectorsPerTrack, geometry.heads, geometry.hiddenSectors);
+    if (disk::SetupCache(geometry.sectorsPerTrack, CACHE_SEGMENT, MemoryTopSegment()) == 0)
+        Stop("Startfehler: zu wenig Speicher.\r\n");
+    if (fat::Mount(bootSector, geometry)) Stop("Startfehler: die FAT der Diskette ist nicht lesbar.\r\n");
+    SetVector(0x20, Int20Entry);
+    SetVector(0x21, Int21Entry);
+    ClearVector(0x33);
+    BootConfig config = ReadConfig();
 
     ResetDosSession();
     Outcome vbedump = {}, pixmora = {};
-    vbedump.ran = runProgram("VBEDUMP.COM", config.vbedumpTail.bytes(), vbedump.status);
-    vbedump.lastLine.put(LastOutputLine());
+    vbedump.ran = RunProgram("VBEDUMP.COM", config.vbedumpTail.AsBytes(), vbedump.status);
+    vbedump.lastLine.Put(LastOutputLine());
     // Without VBE or the mode PIXMORA.COM would only print its error and end.
-    bool pixmoraSkipped = vbedump.ran && (vbedump.status == kStatusNoVbe || vbedump.status == kStatusNoMode);
+    bool pixmoraSkipped = vbedump.ran && (vbedump.status == STATUS_NO_VBE || vbedump.status == STATUS_NO_MODE);
     if (!pixmoraSkipped) {
         ConsoleWrite("\r\nPixmora startet in 5 Sekunden (sofort mit einer Taste).\r\n");
-        waitForKey(kStartDelayTicks);
-        pixmora.ran = runProgram("PIXMORA.COM", Bytes(""), pixmora.status);
-        pixmora.lastLine.put(LastOutputLine());
+        WaitForKey(START_DELAY_TICKS);
+        pixmora.ran = RunProgram("PIXMORA.COM", Bytes(""), pixmora.status);
+        pixmora.lastLine.Put(LastOutputLine());
     }
-    closingText(vbedump, pixmora, pixmoraSkipped);
+    ClosingText(vbedump, pixmora, pixmoraSkipped);
     DebugLine("done");
-    if (config.exit) exitEmulator();
-    ignoreKeysFor(kClosingGraceTicks);
-    dropTypedKeys();
-    waitForKey(kForever);
-    restart();
+    if (config.exit) ExitEmulator();
+    IgnoreKeysFor(CLOSING_GRACE_TICKS);
+    DropTypedKeys();
+    WaitForKey(FOREVER);
+    Restart();
 }

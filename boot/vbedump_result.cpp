@@ -6,19 +6,19 @@
 
 namespace {
 
-constexpr uint16_t kMostEntries = 1024;  // VBEDUMP asks at most 769 numbers and the list's
-constexpr uint16_t kEndOfEntries = 0xFFFF;  // the trailing block's mark
-uint8_t block[vbe::kControllerSize];
+constexpr uint16_t MOST_ENTRIES = 1024;      // VBEDUMP asks at most 769 numbers and the list's
+constexpr uint16_t END_OF_ENTRIES = 0xFFFF;  // the trailing block's mark
+uint8_t block[vbe::CONTROLLER_SIZE];
 
-uint16_t wordAt(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+uint16_t WordAt(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 
-bool readWhole(uint16_t file, uint8_t* to, uint16_t len) {
+bool ReadWhole(uint16_t file, uint8_t* to, uint16_t len) {
     uint16_t done = 0;
-    return fat::read(file, to, len, done) == 0 && done == len;
+    return fat::Read(file, to, len, done) == 0 && done == len;
 }
 
 // The decimal number that ends just before text[end) and the index where it starts.
-bool numberBefore(const uint8_t* text, uint16_t end, uint16_t& value, uint16_t& start) {
+bool NumberBefore(const uint8_t* text, uint16_t end, uint16_t& value, uint16_t& start) {
     start = end;
     while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
     if (start == end || end - start > 4) return false;
@@ -28,14 +28,14 @@ bool numberBefore(const uint8_t* text, uint16_t end, uint16_t& value, uint16_t& 
 }
 
 // Finds " word" in text[0, len) and the number before it.
-bool countBefore(const uint8_t* text, uint16_t len, const char* word, uint16_t& value) {
+bool CountBefore(const uint8_t* text, uint16_t len, const char* word, uint16_t& value) {
     uint16_t n = 0;
     while (word[n]) ++n;
     for (uint16_t at = 1; at + n + 1 <= len; ++at) {
         bool same = text[at] == ' ';
         for (uint16_t i = 0; same && i < n; ++i) same = text[at + 1 + i] == word[i];
         uint16_t start;
-        if (same) return numberBefore(text, at, value, start);
+        if (same) return NumberBefore(text, at, value, start);
     }
     return false;
 }
@@ -44,23 +44,23 @@ bool countBefore(const uint8_t* text, uint16_t len, const char* word, uint16_t& 
 
 bool ReadCardFacts(CardFacts& facts) {
     uint16_t file;
-    if (fat::open("VBEDUMP.BIN", 0, file)) return false;
-    bool whole = readWhole(file, block, vbe::kControllerSize);
-    facts = {wordAt(block + vbe::kVersion), uint32_t{wordAt(block + vbe::kTotalMemory)} * 64, 0};
+    if (fat::Open("VBEDUMP.BIN", 0, file)) return false;
+    bool whole = ReadWhole(file, block, vbe::CONTROLLER_SIZE);
+    facts = {WordAt(block + vbe::VERSION), uint32_t{WordAt(block + vbe::TOTAL_MEMORY)} * 64, 0};
     uint8_t number[2];
-    while (whole && facts.modes < kMostEntries && readWhole(file, number, sizeof number) &&
-           wordAt(number) != kEndOfEntries && readWhole(file, block, vbe::kModeInfoSize))
+    while (whole && facts.modes < MOST_ENTRIES && ReadWhole(file, number, sizeof number) &&
+           WordAt(number) != END_OF_ENTRIES && ReadWhole(file, block, vbe::MODE_INFO_SIZE))
         ++facts.modes;
-    fat::close(file);
+    fat::Close(file);
     return whole;
 }
 
 bool ReadTestCounts(TestCounts& counts) {
     uint16_t file;
-    if (fat::open("VBETEST.TXT", 0, file)) return false;
+    if (fat::Open("VBETEST.TXT", 0, file)) return false;
     uint16_t len = 0;
-    fat::read(file, block, 160, len);
-    fat::close(file);
+    fat::Read(file, block, 160, len);
+    fat::Close(file);
     // The tally is the second line.
     uint16_t from = 0;
     while (from < len && block[from] != '\n') ++from;
@@ -69,6 +69,7 @@ bool ReadTestCounts(TestCounts& counts) {
     if (to >= len) return false;
     const uint8_t* line = block + from + 1;
     uint16_t lineLen = static_cast<uint16_t>(to - from - 1);
-    return countBefore(line, lineLen, "passed,", counts.passed) && countBefore(line, lineLen, "failed,", counts.failed) &&
-           countBefore(line, lineLen, "skipped", counts.skipped);
+    return CountBefore(line, lineLen, "passed,", counts.passed) &&
+           CountBefore(line, lineLen, "failed,", counts.failed) &&
+           CountBefore(line, lineLen, "skipped", counts.skipped);
 }

@@ -9,9 +9,9 @@ struct Entry {
     int16_t index, red, green, blue;
 };
 // Written as they stand: the DAC keeps the low six bits of each component.
-constexpr Entry kSingleEntries[] = {
-    {33, 20, 0, 0},   {34, 255, 0, 0},   {35, 15, 0, 0},     {36, 25, 0, 0},
-    {37, 120, 110, 0}, {38, 0, 240, 10}, {255, 0, 0, 0},     {254, 255, 255, 255},
+constexpr Entry SINGLE_ENTRIES[] = {
+    {33, 20, 0, 0},    {34, 255, 0, 0},  {35, 15, 0, 0}, {36, 25, 0, 0},
+    {37, 120, 110, 0}, {38, 0, 240, 10}, {255, 0, 0, 0}, {254, 255, 255, 255},
 };
 
 }  // namespace
@@ -21,5 +21,5 @@ void SetProgramPalette() {
     for (int16_t a = 1; a <= 8; ++a) SetPaletteEntry(a + 8, 7 * a - 7, 7 * a, 7 * a - 7);
     for (int16_t a = 1; a <= 8; ++a) SetPaletteEntry(a + 16, 7 * a - 7, 7 * a, 7 * a + 5);
     for (int16_t a = 1; a <= 8; ++a) SetPaletteEntry(a + 24, 7 * a + 5, 7 * a - 7, 7 * a - 7);
-    for (const Entry& e : kSingleEntries) SetPaletteEntry(e.index, e.red, e.green, e.blue);
+    for (const Entry& e : SINGLE_ENTRIES) SetPaletteEntry(e.index, e.red, e.green, e.blue);
 }

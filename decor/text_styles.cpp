@@ -15,7 +15,7 @@ constexpr uint8_t EMBOSS_FONT = 6, FIELD_FONT = 14, TITLE_FONT = 13;
 struct EmbossPass {
     int8_t dx, dy, shade;
 };
-constexpr EmbossPass kEmbossPasses[] = {
+constexpr EmbossPass EMBOSS_PASSES[] = {
     {2, 1, 0}, {1, 2, 0}, {2, 2, 0},  // lower-right shade
     {0, 0, 2}, {0, 1, 2}, {1, 0, 2},  // upper-left edge
     {1, 1, 6},                        // face
@@ -37,7 +37,7 @@ void Rivet(int16_t ox, int16_t y, int16_t r, int16_t b) {
 
 void PrintEmbossed(int16_t x, int16_t y, Bytes text, int16_t colour) {
     LoadFont(FontTableEntry(EMBOSS_FONT));
-    for (const EmbossPass& pass : kEmbossPasses)
+    for (const EmbossPass& pass : EMBOSS_PASSES)
         PrintFontText(x + pass.dx, y + pass.dy, text, colour + pass.shade, TRANSPARENT);
 }
 

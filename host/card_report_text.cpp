@@ -11,9 +11,9 @@ namespace vpc {
 
 namespace {
 
-void rewindModes(void* context) { static_cast<CardModes*>(context)->next = 0; }
+void RewindModes(void* context) { static_cast<CardModes*>(context)->next = 0; }
 
-bool nextMode(void* context, uint16_t& number, uint8_t info[256]) {
+bool NextMode(void* context, uint16_t& number, uint8_t info[256]) {
     CardModes& m = *static_cast<CardModes*>(context);
     if (m.next >= m.card->modes.size()) return false;
     const CardMode& mode = m.card->modes[m.next++];
@@ -24,18 +24,20 @@ bool nextMode(void* context, uint16_t& number, uint8_t info[256]) {
 
 }  // namespace
 
-ModeSource cardModeSource(CardModes& modes) { return ModeSource{&modes, rewindModes, nextMode}; }
+ModeSource CardModeSource(CardModes& modes) { return ModeSource{&modes, RewindModes, NextMode}; }
 
-void appendText(void* context, const char* text, uint16_t len) { static_cast<std::string*>(context)->append(text, len); }
+void AppendText(void* context, const char* text, uint16_t len) {
+    static_cast<std::string*>(context)->append(text, len);
+}
 
-std::string cardReport(const Card& card) {
+std::string CardReport(const Card& card) {
     if (!card.hasVbe) return "VESA not supported\r\n";
     CardModes modes{&card, 0};
     std::string text;
     auto trailer = std::make_unique<CaptureTrailer>();
     bool trailing = !card.trailer.empty() &&
                     ParseTrailer(card.trailer.data(), static_cast<uint32_t>(card.trailer.size()), *trailer);
-    WriteCardReport(card.controller.data(), cardModeSource(modes), TextSink{&text, appendText},
+    WriteCardReport(card.controller.data(), CardModeSource(modes), TextSink{&text, AppendText},
                     trailing ? trailer.get() : nullptr);
     return text;
 }

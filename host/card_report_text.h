@@ -9,19 +9,19 @@ namespace vpc {
 
 // The bytes VBEDUMP.COM writes as VBEINFO.TXT for the same capture; for a
 // card without VBE the line VBEDUMP.COM prints there.
-std::string cardReport(const Card& card);
+std::string CardReport(const Card& card);
 
 // A card's modes in passes, as the dump tool's code reads them.
 struct CardModes {
     const Card* card;
     size_t next;
 };
-ModeSource cardModeSource(CardModes& modes);
+ModeSource CardModeSource(CardModes& modes);
 // A TextSink's write into the std::string its context points at.
-void appendText(void* context, const char* text, uint16_t len);
+void AppendText(void* context, const char* text, uint16_t len);
 
 // VBETEST.TXT as VBEDUMP /TEST writes it for this card, run on a fresh
 // machine with these options (keys, shots); *status gets 0, or 1 without VBE.
-std::string modeTestText(const Card& card, const Options& options, int* status);
+std::string ModeTestTextOf(const Card& card, const Options& options, int* status);
 
 }  // namespace vpc

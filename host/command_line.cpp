@@ -3,44 +3,43 @@
 
 namespace vpc {
 
-const char* const kUsage =
-    "Usage: pixmora [OPTION]...\n"
-    "Run Pixmora on the virtual PC.\n"
-    "\n"
-    "      --headless        run without a window (also the case without a display)\n"
-    "      --keys SCRIPT     type keys: comma-separated keys (a character, Esc, Enter,\n"
-    "                        Space, Tab, Backspace, Up, Down, Left, Right, Home, End,\n"
-    "                        PgUp, PgDn, Ins, Del, F1-F12) and pauses (3s, 250ms)\n"
-    "      --shots DIR       write the screen as DIR/001.png, 002.png, ... at the start\n"
-    "                        of every timed key wait (older ones are removed first)\n"
-    "      --clock HH:MM:SS  start the virtual clock at this time (default 12:00:00)\n"
-    "      --card NAME|FILE  graphics card: a built-in one (default: default), or a\n"
-    "                        profile file (text, or a capture such as VBEDUMP.BIN)\n"
-    "      --cards           list the built-in cards and exit\n"
-    "      --report          print the card report (VBEINFO.TXT) of the card and exit\n"
-    "      --test-modes      run VBEDUMP's mode test on the card, print its VBETEST.TXT\n"
-    "                        and exit (--keys and --shots apply)\n"
-    "      --dir DIR         the DOS current directory, which holds the fonts folder and\n"
-    "                        gets the photo SCHIRM.BMP (default: the working directory\n"
-    "                        when it has a fonts folder, else $XDG_DATA_HOME/pixmora-dos,\n"
-    "                        by default ~/.local/share/pixmora-dos, filled on first use)\n"
-    "      --no-mouse        run without a mouse driver\n"
-    "      --scale N         enlarge the window N times (1-8; default: fit the desktop)\n"
-    "      --help            display this help and exit\n"
-    "\n"
-    "Exit status: the program's own (0 normal end, 1 no VESA, 2 no mode,\n"
-    "3 file error), 64 usage error, 65 bad card profile, 69 the window's display\n"
-    "went away, 73 a screenshot cannot be written, 125 waiting for a key that can\n"
-    "never come (the key script is used up).\n";
+const char* const USAGE = "Usage: pixmora [OPTION]...\n"
+                          "Run Pixmora on the virtual PC.\n"
+                          "\n"
+                          "      --headless        run without a window (also the case without a display)\n"
+                          "      --keys SCRIPT     type keys: comma-separated keys (a character, Esc, Enter,\n"
+                          "                        Space, Tab, Backspace, Up, Down, Left, Right, Home, End,\n"
+                          "                        PgUp, PgDn, Ins, Del, F1-F12) and pauses (3s, 250ms)\n"
+                          "      --shots DIR       write the screen as DIR/001.png, 002.png, ... at the start\n"
+                          "                        of every timed key wait (older ones are removed first)\n"
+                          "      --clock HH:MM:SS  start the virtual clock at this time (default 12:00:00)\n"
+                          "      --card NAME|FILE  graphics card: a built-in one (default: default), or a\n"
+                          "                        profile file (text, or a capture such as VBEDUMP.BIN)\n"
+                          "      --cards           list the built-in cards and exit\n"
+                          "      --report          print the card report (VBEINFO.TXT) of the card and exit\n"
+                          "      --test-modes      run VBEDUMP's mode test on the card, print its VBETEST.TXT\n"
+                          "                        and exit (--keys and --shots apply)\n"
+                          "      --dir DIR         the DOS current directory, which holds the fonts folder and\n"
+                          "                        gets the photo SCHIRM.BMP (default: the working directory\n"
+                          "                        when it has a fonts folder, else $XDG_DATA_HOME/pixmora-dos,\n"
+                          "                        by default ~/.local/share/pixmora-dos, filled on first use)\n"
+                          "      --no-mouse        run without a mouse driver\n"
+                          "      --scale N         enlarge the window N times (1-8; default: fit the desktop)\n"
+                          "      --help            display this help and exit\n"
+                          "\n"
+                          "Exit status: the program's own (0 normal end, 1 no VESA, 2 no mode,\n"
+                          "3 file error), 64 usage error, 65 bad card profile, 69 the window's display\n"
+                          "went away, 73 a screenshot cannot be written, 125 waiting for a key that can\n"
+                          "never come (the key script is used up).\n";
 
 namespace {
 
-bool takesValue(const std::string& name) {
+bool TakesValue(const std::string& name) {
     return name == "--keys" || name == "--shots" || name == "--clock" || name == "--card" || name == "--dir" ||
            name == "--scale";
 }
 
-bool apply(const std::string& name, const std::string& value, CommandLine& line, std::string& error) {
+bool Apply(const std::string& name, const std::string& value, CommandLine& line, std::string& error) {
     Options& o = line.options;
     if (value.empty() && name != "--keys") {
         error = "option '" + name + "' needs a non-empty value";
@@ -48,7 +47,7 @@ bool apply(const std::string& name, const std::string& value, CommandLine& line,
     }
     if (name == "--keys") {
         try {
-            parseKeyScript(value);
+            ParseKeyScript(value);
         } catch (const KeyScriptError& e) {
             error = e.message;
             return false;
@@ -57,7 +56,7 @@ bool apply(const std::string& name, const std::string& value, CommandLine& line,
     } else if (name == "--shots") {
         o.shotsDir = value;
     } else if (name == "--clock") {
-        if (!parseClock(value, o.clockStart)) {
+        if (!ParseClock(value, o.clockStart)) {
             error = "--clock wants HH:MM:SS, not '" + value + "'";
             return false;
         }
@@ -78,12 +77,12 @@ bool apply(const std::string& name, const std::string& value, CommandLine& line,
 
 }  // namespace
 
-bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& line, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string name = arg.substr(0, arg.find('='));
         bool inlineValue = name.size() < arg.size();
-        if (takesValue(name)) {
+        if (TakesValue(name)) {
             std::string value;
             if (inlineValue) {
                 value = arg.substr(name.size() + 1);
@@ -93,7 +92,7 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& line, std:
                 error = "option '" + name + "' requires an argument";
                 return false;
             }
-            if (!apply(name, value, line, error)) return false;
+            if (!Apply(name, value, line, error)) return false;
             continue;
         }
         if (inlineValue && (name == "--headless" || name == "--no-mouse" || name == "--help" || name == "--report" ||

@@ -12,11 +12,11 @@ struct DosDirectory {
 
 // Where the process environment puts it.
 struct DosDirectoryPlaces {
-    std::string working;                  // the working directory
-    std::string xdgDataHome;              // $XDG_DATA_HOME; used only when absolute
-    std::string home;                     // $HOME
-    std::vector<std::string> fontSources; // installed font folders, the first that exists wins
-    std::string installedData;            // PREFIX/share/pixmora beside the program; never ours to write
+    std::string working;                   // the working directory
+    std::string xdgDataHome;               // $XDG_DATA_HOME; used only when absolute
+    std::string home;                      // $HOME
+    std::vector<std::string> fontSources;  // installed font folders, the first that exists wins
+    std::string installedData;             // PREFIX/share/pixmora beside the program; never ours to write
 };
 
 // The working directory when it holds a fonts folder (any case, as DOS
@@ -25,11 +25,11 @@ struct DosDirectoryPlaces {
 // fonts the first time; the notice then says where it is and where the photo
 // goes. A folder that cannot be made, or one inside an installed data
 // folder, leaves the working directory, with a notice.
-DosDirectory chooseDosDirectory(const DosDirectoryPlaces& places);
+DosDirectory ChooseDosDirectory(const DosDirectoryPlaces& places);
 
 // The places of this process: its environment, and the fonts installed
 // beside the program (PREFIX/share/pixmora/fonts next to PREFIX/bin) or,
 // for a program run from its build tree, the source tree's.
-DosDirectoryPlaces processPlaces();
+DosDirectoryPlaces ProcessPlaces();
 
 }  // namespace vpc

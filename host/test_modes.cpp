@@ -10,9 +10,11 @@ namespace vpc {
 
 namespace {
 
-void putVerdict(void* context, const ModeVerdict& verdict) { PutVerdictText(*static_cast<ModeTestText*>(context), verdict); }
+void PutVerdict(void* context, const ModeVerdict& verdict) {
+    PutVerdictText(*static_cast<ModeTestText*>(context), verdict);
+}
 
-void copyText(void* context, const TextSink& out) {
+void CopyText(void* context, const TextSink& out) {
     const std::string& text = *static_cast<const std::string*>(context);
     for (size_t at = 0; at < text.size(); at += 0x8000)
         out.write(out.context, text.data() + at, static_cast<uint16_t>(std::min<size_t>(0x8000, text.size() - at)));
@@ -20,7 +22,7 @@ void copyText(void* context, const TextSink& out) {
 
 }  // namespace
 
-std::string modeTestText(const Card& card, const Options& options, int* status) {
+std::string ModeTestTextOf(const Card& card, const Options& options, int* status) {
     *status = 0;
     if (!card.hasVbe) {
         *status = 1;
@@ -28,14 +30,14 @@ std::string modeTestText(const Card& card, const Options& options, int* status) 
     }
     Options quiet = options;
     quiet.echoText = false;
-    reset(card, quiet);
+    Reset(card, quiet);
     std::string lines, warnings, text;
     ModeTestText test =
-        StartModeTestText(card.controller.data(), TextSink{&lines, appendText}, TextSink{&warnings, appendText});
+        StartModeTestText(card.controller.data(), TextSink{&lines, AppendText}, TextSink{&warnings, AppendText});
     CardModes modes{&card, 0};
-    RunModeTests(card.controller.data(), cardModeSource(modes), VerdictSink{&test, putVerdict});
-    WriteModeTestFile(card.controller.data(), test, TextCopy{&lines, copyText}, TextCopy{&warnings, copyText},
-                      TextSink{&text, appendText});
+    RunModeTests(card.controller.data(), CardModeSource(modes), VerdictSink{&test, PutVerdict});
+    WriteModeTestFile(card.controller.data(), test, TextCopy{&lines, CopyText}, TextCopy{&warnings, CopyText},
+                      TextSink{&text, AppendText});
     return text;
 }
 

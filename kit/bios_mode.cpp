@@ -6,11 +6,11 @@
 void SetBiosMode(uint8_t mode) {
     pc::Regs r = {};
     r.ax = mode;
-    pc::int10(r, nullptr, 0);
+    pc::Int10(r, nullptr, 0);
 }
 
 void RestoreTextMode() {
-    if (pc::mousePresent()) pc::mouseSetHandler(0, nullptr);
+    if (pc::MousePresent()) pc::MouseSetHandler(0, nullptr);
     SetBiosMode(0x01);
     SetBiosMode(0x03);
 }

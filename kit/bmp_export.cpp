@@ -28,14 +28,12 @@ void Put32(uint8_t* at, uint32_t v) {
 }
 
 // c x 4.05 to the nearest byte, 4.05 as single precision holds it: 8493466 / 2^21.
-uint8_t ScaleDacComponent(uint8_t c) {
-    return static_cast<uint8_t>((uint32_t(c) * 8493466u + (1u << 20)) >> 21);
-}
+uint8_t ScaleDacComponent(uint8_t c) { return static_cast<uint8_t>((uint32_t(c) * 8493466u + (1u << 20)) >> 21); }
 
 // The DOS error of the write; a short one means a full disk.
 uint16_t WriteAll(uint16_t handle, const uint8_t* data, uint16_t len) {
     uint16_t error = 0;
-    uint16_t written = pc::fileWrite(handle, data, len, error);
+    uint16_t written = pc::FileWrite(handle, data, len, error);
     if (error != 0) return error;
     return written == len ? 0 : DOS_ERROR_DISK_FULL;
 }
@@ -66,10 +64,10 @@ uint16_t ConvertPixels(int16_t depth, const uint8_t* in, uint16_t count, uint8_t
 
 uint16_t WritePalette(uint16_t handle) {
     for (uint16_t i = 0; i < 256; ++i) {
-        pc::portOut(0x3C7, static_cast<uint8_t>(i));
-        uint8_t red = pc::portIn(0x3C9);
-        uint8_t green = pc::portIn(0x3C9);
-        uint8_t blue = pc::portIn(0x3C9);
+        pc::PortOut(0x3C7, static_cast<uint8_t>(i));
+        uint8_t red = pc::PortIn(0x3C9);
+        uint8_t green = pc::PortIn(0x3C9);
+        uint8_t blue = pc::PortIn(0x3C9);
         uint8_t* entry = paletteBlock + 4 * i;
         entry[0] = ScaleDacComponent(blue);
         entry[1] = ScaleDacComponent(green);
@@ -85,8 +83,8 @@ uint16_t WriteRows(uint16_t handle, int16_t depth, uint16_t width, uint16_t heig
         for (uint32_t x = 0; x < width; x += CHUNK_PIXELS) {
             uint16_t count = static_cast<uint16_t>(width - x < CHUNK_PIXELS ? width - x : CHUNK_PIXELS);
             // 8-bit pixels are stored as they are: read straight into the file's bytes.
-            ReadPixelRow(static_cast<int16_t>(y), static_cast<int16_t>(x),
-                         static_cast<int16_t>(x + count - 1), depth == 0 ? bytesOut : pixelsIn);
+            ReadPixelRow(static_cast<int16_t>(y), static_cast<int16_t>(x), static_cast<int16_t>(x + count - 1),
+                         depth == 0 ? bytesOut : pixelsIn);
             uint16_t len = depth == 0 ? count : ConvertPixels(depth, pixelsIn, count, bytesOut);
             stored += len;
             if (x + count == width)  // the row's padding up to rowLen is zero
@@ -104,7 +102,7 @@ void AddMissingExtension(BmpFileName& name) {
         if (name.data[i] == '.') return;
     while (name.len > 0 && name.data[name.len - 1] == ' ') --name.len;
     if (name.len > sizeof name.data - 4) name.len = sizeof name.data - 4;
-    name.put(".bmp");
+    name.Put(".bmp");
 }
 
 uint16_t WritePhoto(uint16_t handle) {
@@ -139,7 +137,7 @@ uint16_t WritePhoto(uint16_t handle) {
 void SaveScreenBmp(BmpFileName& fileName) {
     if (fileName.len == 0) return;
     AddMissingExtension(fileName);
-    Bytes path = fileName.bytes();
+    Bytes path = fileName.AsBytes();
     uint16_t error = StartNewFile(path, photo);
     if (error == 0) error = WritePhoto(photo.handle);
     if (error == 0) error = CommitNewFile(photo);

@@ -4,6 +4,6 @@
 bool SameBytes(Bytes a, Bytes b) {
     if (a.len != b.len) return false;
     for (uint16_t i = 0; i < a.len; ++i)
-        if (a.at(i) != b.at(i)) return false;
+        if (a.At(i) != b.At(i)) return false;
     return true;
 }

@@ -12,7 +12,7 @@ struct Bytes {
     template <unsigned N>
     constexpr Bytes(const char (&s)[N]) : data(s), len(N - 1) {}
 
-    uint8_t at(uint16_t i) const { return static_cast<uint8_t>(data[i]); }
+    uint8_t At(uint16_t i) const { return static_cast<uint8_t>(data[i]); }
 };
 
 bool SameBytes(Bytes a, Bytes b);
@@ -25,24 +25,24 @@ struct TextBuf {
 
     constexpr TextBuf() : data{}, len(0) {}
 
-    Bytes bytes() const { return Bytes(data, len); }
-    void clear() { len = 0; }
-    void put(uint8_t c) {
+    Bytes AsBytes() const { return Bytes(data, len); }
+    void Clear() { len = 0; }
+    void Put(uint8_t c) {
         if (len < N) data[len++] = c;
     }
-    void put(Bytes b) {
-        for (uint16_t i = 0; i < b.len; ++i) put(b.at(i));
+    void Put(Bytes b) {
+        for (uint16_t i = 0; i < b.len; ++i) Put(b.At(i));
     }
-    void putDecimal(uint32_t v) {
+    void PutDecimal(uint32_t v) {
         uint8_t digits[10];
         uint8_t n = 0;
         do {
             digits[n++] = static_cast<uint8_t>('0' + v % 10);
             v /= 10;
         } while (v != 0);
-        while (n > 0) put(digits[--n]);
+        while (n > 0) Put(digits[--n]);
     }
-    void putHex(uint32_t v) {
+    void PutHex(uint32_t v) {
         uint8_t digits[8];
         uint8_t n = 0;
         do {
@@ -50,6 +50,6 @@ struct TextBuf {
             digits[n++] = static_cast<uint8_t>(d < 10 ? '0' + d : 'A' + d - 10);
             v >>= 4;
         } while (v != 0);
-        while (n > 0) put(digits[--n]);
+        while (n > 0) Put(digits[--n]);
     }
 };

@@ -4,7 +4,7 @@
 #include "platform/pc.h"
 
 uint32_t ClockNow() {
-    pc::ClockTime t = pc::timeOfDay();
+    pc::ClockTime t = pc::TimeOfDay();
     return ((uint32_t(t.hours) * 60 + t.minutes) * 60 + t.seconds) * 100 + t.hundredths;
 }
 

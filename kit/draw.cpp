@@ -221,10 +221,10 @@ void FillCircle(int16_t x, int16_t y, int16_t radius, int32_t colour) {
 // DACs of QEMU and Bochs keep them and hand them back on reading; only the six
 // bits that show are written, so the photo's palette is the same everywhere.
 void SetPaletteEntry(int16_t index, int16_t red, int16_t green, int16_t blue) {
-    pc::portOut(0x3C8, static_cast<uint8_t>(index));
-    pc::portOut(0x3C9, static_cast<uint8_t>(red & 63));
-    pc::portOut(0x3C9, static_cast<uint8_t>(green & 63));
-    pc::portOut(0x3C9, static_cast<uint8_t>(blue & 63));
+    pc::PortOut(0x3C8, static_cast<uint8_t>(index));
+    pc::PortOut(0x3C9, static_cast<uint8_t>(red & 63));
+    pc::PortOut(0x3C9, static_cast<uint8_t>(green & 63));
+    pc::PortOut(0x3C9, static_cast<uint8_t>(blue & 63));
 }
 
 void ReadPixelRow(int16_t y, int16_t x1, int16_t x2, uint8_t* buffer) {

@@ -11,8 +11,8 @@ namespace {
 constexpr uint32_t NO_VESA_WAIT = 1500;  // hundredths: machines without keyboard input must not hang
 
 void WriteLine(Bytes text) {
-    pc::textWrite(text.data, text.len);
-    pc::textWrite("\r\n", 2);
+    pc::TextWrite(text.data, text.len);
+    pc::TextWrite("\r\n", 2);
 }
 
 Bytes FileErrorText(uint16_t dosError) {
@@ -33,25 +33,25 @@ void FailFile(uint16_t dosError, Bytes path) {
     DropPendingNewFiles();
     RestoreTextMode();
     TextBuf<128> line;
-    line.put(FileErrorText(dosError));
-    line.put(": ");
-    line.put(path);
-    WriteLine(line.bytes());
-    pc::exitProgram(EXIT_FILE_ERROR);
+    line.Put(FileErrorText(dosError));
+    line.Put(": ");
+    line.Put(path);
+    WriteLine(line.AsBytes());
+    pc::ExitProgram(EXIT_FILE_ERROR);
 }
 
 void FailNoVesa() {
     RestoreTextMode();
     WriteLine("VESA not supported");
-    pc::timedWaitStarts();
+    pc::TimedWaitStarts();
     uint32_t start = ClockNow();
     uint8_t key[2];
-    while (pc::keyRead(key) == 0 && ElapsedSince(start) < NO_VESA_WAIT) pc::idle();
-    pc::exitProgram(EXIT_NO_VESA);
+    while (pc::KeyRead(key) == 0 && ElapsedSince(start) < NO_VESA_WAIT) pc::Idle();
+    pc::ExitProgram(EXIT_NO_VESA);
 }
 
 void FailNoMode() {
     RestoreTextMode();
     WriteLine("VESA: Mode not found");
-    pc::exitProgram(EXIT_NO_MODE);
+    pc::ExitProgram(EXIT_NO_MODE);
 }

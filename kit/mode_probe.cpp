@@ -5,10 +5,10 @@
 #include "platform/vbe_blocks.h"
 
 uint16_t ProbeMode(uint16_t mode, void* block) {
-    __builtin_memset(block, 0, vbe::kModeInfoSize);
+    __builtin_memset(block, 0, vbe::MODE_INFO_SIZE);
     pc::Regs r = {};
     r.ax = 0x4F01;
     r.cx = mode;
-    pc::int10(r, block, vbe::kModeInfoSize);
+    pc::Int10(r, block, vbe::MODE_INFO_SIZE);
     return r.ax;
 }

@@ -14,7 +14,7 @@ pc::MouseWords mouseWords;  // written by the mouse driver's calls of the handle
 uint16_t CurrentVbeMode() {
     pc::Regs r = {};
     r.ax = 0x4F03;
-    pc::int10(r, nullptr, 0);
+    pc::Int10(r, nullptr, 0);
     return r.bx;
 }
 
@@ -22,7 +22,7 @@ void SetVbeMode(uint16_t mode) {
     pc::Regs r = {};
     r.ax = 0x4F02;
     r.bx = mode;
-    pc::int10(r, nullptr, 0);
+    pc::Int10(r, nullptr, 0);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void SetModeNumber(uint16_t mode) {
         pc::Regs r = {};
         r.ax = 0x4F01;
         r.cx = mode;
-        pc::int10(r, &info, sizeof info);
+        pc::Int10(r, &info, sizeof info);
         if (CurrentVbeMode() != mode) {
             SetVbeMode(0x12);
             if (CurrentVbeMode() != 0x12) SetBiosMode(0x12);
@@ -48,9 +48,9 @@ void SetModeNumber(uint16_t mode) {
         }
     }
     UseScreenMode(info);
-    if (pc::mousePresent()) {
-        pc::mouseSetHandler(0x7F, &mouseWords);
-        pc::mouseSetRange(0x07, 0, info.xResolution);
-        pc::mouseSetRange(0x08, 0, info.yResolution);
+    if (pc::MousePresent()) {
+        pc::MouseSetHandler(0x7F, &mouseWords);
+        pc::MouseSetRange(0x07, 0, info.xResolution);
+        pc::MouseSetRange(0x08, 0, info.yResolution);
     }
 }

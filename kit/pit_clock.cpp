@@ -10,14 +10,14 @@ constexpr uint8_t CHANNEL0_LATCH = 0x00;
 constexpr uint8_t CHANNEL0_MODE2 = 0x34, CHANNEL0_MODE3 = 0x36;  // low then high byte
 
 void SetChannel0(uint8_t control) {
-    pc::portOut(PIT_CONTROL, control);
-    pc::portOut(PIT_CHANNEL0, 0);
-    pc::portOut(PIT_CHANNEL0, 0);
+    pc::PortOut(PIT_CONTROL, control);
+    pc::PortOut(PIT_CHANNEL0, 0);
+    pc::PortOut(PIT_CHANNEL0, 0);
 }
 
 uint32_t BiosTicks() {
     uint32_t ticks = 0;
-    pc::farRead(0x0040, 0x006C, &ticks, sizeof ticks);
+    pc::FarRead(0x0040, 0x006C, &ticks, sizeof ticks);
     return ticks;
 }
 
@@ -31,9 +31,9 @@ void StopPitClock() { SetChannel0(CHANNEL0_MODE3); }
 uint32_t PitNow() {
     for (;;) {
         uint32_t before = BiosTicks();
-        pc::portOut(PIT_CONTROL, CHANNEL0_LATCH);
-        uint16_t low = pc::portIn(PIT_CHANNEL0);
-        uint16_t count = static_cast<uint16_t>(low | pc::portIn(PIT_CHANNEL0) << 8);
+        pc::PortOut(PIT_CONTROL, CHANNEL0_LATCH);
+        uint16_t low = pc::PortIn(PIT_CHANNEL0);
+        uint16_t count = static_cast<uint16_t>(low | pc::PortIn(PIT_CHANNEL0) << 8);
         if (BiosTicks() == before) return (before << 16) + static_cast<uint16_t>(0 - count);
     }
 }

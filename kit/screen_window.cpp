@@ -3,7 +3,7 @@
 
 #include "platform/pc.h"
 
-ScreenMode ScreenWindowState::screenMode = kStartScreenMode;
+ScreenMode ScreenWindowState::screenMode = START_SCREEN_MODE;
 BankCache ScreenWindowState::bankCache;
 
 namespace {
@@ -17,7 +17,8 @@ struct DepthRow {
     uint8_t shift;
     uint16_t bytesPerPixel;
 };
-constexpr DepthRow kDepths[] = {
+// clang-format off
+constexpr DepthRow DEPTHS[] = {
 //   bpp index shift bytes
     { 8,   0,    0,    1},
     {15,   1,    1,    2},
@@ -25,11 +26,12 @@ constexpr DepthRow kDepths[] = {
     {32,   3,    2,    4},
     {24,   4,    1,    3},
 };
+// clang-format on
 
 }  // namespace
 
 void SelectPixelDepth(int16_t bpp) {
-    for (const DepthRow& row : kDepths) {
+    for (const DepthRow& row : DEPTHS) {
         if (row.bpp != bpp) continue;
         ScreenMode& writable = ScreenWindowState::screenMode;
         writable.depthIndex = row.index;
@@ -110,15 +112,14 @@ void EachBankPiece(uint32_t address, uint32_t count, Move move) {
 
 void WriteScreenBytes(uint32_t address, const uint8_t* src, uint32_t count) {
     EachBankPiece(address, count, [src](uint16_t offset, uint32_t done, uint16_t piece) {
-        pc::farWrite(pc::kWindowSegment, offset, src + done, piece);
+        pc::FarWrite(pc::WINDOW_SEGMENT, offset, src + done, piece);
     });
 }
 
 // The general path: count bytes from address, a bank piece at a time.
 void FillScreenBytes(uint32_t address, uint8_t value, uint32_t count) {
-    EachBankPiece(address, count, [value](uint16_t offset, uint32_t, uint16_t piece) {
-        pc::windowFill(offset, value, piece);
-    });
+    EachBankPiece(address, count,
+                  [value](uint16_t offset, uint32_t, uint16_t piece) { pc::WindowFill(offset, value, piece); });
 }
 
 // The fast path's test: when count bytes from address lie in one bank, sets
@@ -133,10 +134,8 @@ void FillScreenBytes(uint32_t address, uint8_t value, uint32_t count) {
 
 void FillBytes(uint32_t address, uint8_t value, uint32_t count) {
     uint16_t offset;
-    if (InOneBank(address, count, offset))
-        pc::windowFill(offset, value, static_cast<uint16_t>(count));
-    else
-        FillScreenBytes(address, value, count);
+    if (InOneBank(address, count, offset)) pc::WindowFill(offset, value, static_cast<uint16_t>(count));
+    else FillScreenBytes(address, value, count);
 }
 
 // One byte per pixel, back to back: the depths the window takes directly.
@@ -144,7 +143,7 @@ void FillBytes(uint32_t address, uint8_t value, uint32_t count) {
 
 void ReadScreenBytes(uint32_t address, uint8_t* dst, uint32_t count) {
     EachBankPiece(address, count, [dst](uint16_t offset, uint32_t done, uint16_t piece) {
-        pc::farRead(pc::kWindowSegment, offset, dst + done, piece);
+        pc::FarRead(pc::WINDOW_SEGMENT, offset, dst + done, piece);
     });
 }
 
@@ -159,19 +158,19 @@ void BitRowAcrossBanks(uint32_t address, uint8_t bits, uint8_t width, int32_t in
 // One row of StoreBitRows inside the window.
 [[gnu::always_inline]] inline void BitRow(uint16_t offset, uint8_t bits, uint8_t width, int32_t ink, int32_t paper) {
     if (paper < 0) {
-        pc::windowPutBits(offset, bits, static_cast<uint8_t>(ink));
+        pc::WindowPutBits(offset, bits, static_cast<uint8_t>(ink));
         return;
     }
     for (uint8_t n = width; n != 0; --n, ++offset, bits = static_cast<uint8_t>(bits << 1)) {
         int32_t colour = (bits & 0x80) ? ink : paper;
-        if (colour >= 0) pc::windowPut(offset, static_cast<uint8_t>(colour));
+        if (colour >= 0) pc::WindowPut(offset, static_cast<uint8_t>(colour));
     }
 }
 
 }  // namespace
 
-bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uint8_t shift, uint8_t width,
-                  int32_t ink, int32_t paper) {
+bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uint8_t shift, uint8_t width, int32_t ink,
+                  int32_t paper) {
     if (!BytePixels()) return false;
     if ((ink < 0 && paper < 0) || count == 0) return true;
     const uint8_t keep = static_cast<uint8_t>(0xFF00u >> width);
@@ -182,7 +181,7 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
     // Most cells lie in one bank: one bank check for all their rows.
     if ((last >> 16) == (address >> 16) && InOneBank(address, width, offset)) {
         if (paper < 0 && width == 8) {  // whole transparent cells: most text
-            pc::windowPutBitRows(offset, rows, count, pitch, 0xFF, static_cast<uint8_t>(ink));
+            pc::WindowPutBitRows(offset, rows, count, pitch, 0xFF, static_cast<uint8_t>(ink));
             return true;
         }
         for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
@@ -191,10 +190,8 @@ bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uin
     }
     for (; count != 0; --count, ++rows, address += pitch) {
         uint8_t bits = static_cast<uint8_t>(*rows << shift) & keep;
-        if (InOneBank(address, width, offset))
-            BitRow(offset, bits, width, ink, paper);
-        else
-            BitRowAcrossBanks(address, bits, width, ink, paper);
+        if (InOneBank(address, width, offset)) BitRow(offset, bits, width, ink, paper);
+        else BitRowAcrossBanks(address, bits, width, ink, paper);
     }
     return true;
 }
@@ -207,23 +204,22 @@ bool BoxInOneBank(int16_t x, int16_t y, uint16_t width, uint16_t rows, uint16_t&
     return InOneBank(address, width, offset);
 }
 
-void StoreCellRows(uint16_t offset, const uint8_t* rows, uint16_t count, uint8_t width, int32_t ink,
-                   int32_t paper) {
+void StoreCellRows(uint16_t offset, const uint8_t* rows, uint16_t count, uint8_t width, int32_t ink, int32_t paper) {
     const uint8_t keep = static_cast<uint8_t>(0xFF00u >> width);
     const uint16_t pitch = mode.pitch;
     if (paper < 0) {
-        pc::windowPutBitRows(offset, rows, count, pitch, keep, static_cast<uint8_t>(ink));
+        pc::WindowPutBitRows(offset, rows, count, pitch, keep, static_cast<uint8_t>(ink));
         return;
     }
     if (ink < 0) {
         for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch))
-            pc::windowPutBits(offset, static_cast<uint8_t>(~*rows) & keep, static_cast<uint8_t>(paper));
+            pc::WindowPutBits(offset, static_cast<uint8_t>(~*rows) & keep, static_cast<uint8_t>(paper));
         return;
     }
     // Opaque cells: paper under the whole row, then its ink; each pixel ends as the plain walk leaves it.
     for (; count != 0; --count, ++rows, offset = static_cast<uint16_t>(offset + pitch)) {
-        pc::windowFill(offset, static_cast<uint8_t>(paper), width);
-        pc::windowPutBits(offset, *rows & keep, static_cast<uint8_t>(ink));
+        pc::WindowFill(offset, static_cast<uint8_t>(paper), width);
+        pc::WindowPutBits(offset, *rows & keep, static_cast<uint8_t>(ink));
     }
 }
 
@@ -236,7 +232,7 @@ void SetBank(uint16_t bank) {
         r.ax = 0x4F05;
         r.bx = window;
         r.dx = position;
-        pc::int10(r, nullptr, 0);
+        pc::Int10(r, nullptr, 0);
     }
 }
 
@@ -249,9 +245,7 @@ uint16_t RowsInOneBank(int16_t y, uint16_t most) {
     return static_cast<uint16_t>(rows < most ? rows : most);
 }
 
-bool PixelVisible(int16_t x, int16_t y) {
-    return x >= 0 && x < ClipRight() && y >= 0 && y < ClipBottom();
-}
+bool PixelVisible(int16_t x, int16_t y) { return x >= 0 && x < ClipRight() && y >= 0 && y < ClipBottom(); }
 
 void StorePixel(int16_t x, int16_t y, int32_t colour) {
     if (mode.bytesPerPixel == 1) {
@@ -277,7 +271,7 @@ void StoreSpan(int16_t x1, int16_t x2, int16_t y, int32_t colour) {
 namespace {
 
 // No address lies in this bank: the first store of a walk checks the window's position.
-constexpr uint32_t kNoBank = 0xFFFF0000u;
+constexpr uint32_t NO_BANK = 0xFFFF0000u;
 
 // The bank of the byte at address (the address with its low half clear) is
 // set, unless bank says it already is.
@@ -297,10 +291,10 @@ void StoreColumn(int16_t x, int16_t y1, int16_t y2, int32_t colour) {
     uint32_t address = PixelAddress(x, y1);
     const uint32_t pitch = mode.pitch;
     const uint8_t value = static_cast<uint8_t>(colour);
-    uint32_t bank = kNoBank;
+    uint32_t bank = NO_BANK;
     for (uint16_t rows = static_cast<uint16_t>(y2 - y1 + 1); rows != 0; --rows, address += pitch) {
         SameBank(address, bank);
-        pc::windowPut(static_cast<uint16_t>(address), value);
+        pc::WindowPut(static_cast<uint16_t>(address), value);
     }
 }
 
@@ -313,11 +307,11 @@ bool StoreLineWalk(const LineWalk& walk, int32_t colour) {
     uint32_t address = PixelAddress(walk.x, walk.y);
     int32_t error = walk.error;
     uint16_t pattern = walk.pattern;
-    uint32_t bank = kNoBank;
+    uint32_t bank = NO_BANK;
     for (uint32_t steps = walk.steps;; --steps) {
         if (pattern & 0x8000u) {
             SameBank(address, bank);
-            pc::windowPut(static_cast<uint16_t>(address), value);
+            pc::WindowPut(static_cast<uint16_t>(address), value);
         }
         if (steps == 0) break;
         pattern = static_cast<uint16_t>(pattern << 1 | pattern >> 15);

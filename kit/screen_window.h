@@ -14,7 +14,7 @@ struct ScreenMode {
     uint16_t bytesPerPixel;  // likewise
     int16_t depthIndex;
 };
-constexpr ScreenMode kStartScreenMode = {0, 0, 0, 0, 0, 0, 1, 0};
+constexpr ScreenMode START_SCREEN_MODE = {0, 0, 0, 0, 0, 0, 1, 0};
 
 // The window's position in the mode's granularity units as last set, and
 // the shift from 64 KB banks to those units for the granularity it was
@@ -46,7 +46,7 @@ void UseScreenMode(const ModeInfoBlock& info);
 void SelectPixelDepth(int16_t bpp);
 // The state at start-up: no mode, 8 bits, the window position 0.
 inline void ResetScreenWindow() {
-    ScreenWindowState::screenMode = kStartScreenMode;
+    ScreenWindowState::screenMode = START_SCREEN_MODE;
     ScreenWindowState::bankCache = BankCache{};
 }
 
@@ -70,8 +70,8 @@ void SetBank(uint16_t bank);
 // rows[r] << shift: ink where it is set, paper where it is clear; a negative
 // colour is not stored. False for pixels other than single bytes: the caller
 // then uses the Store calls. Rows across a bank edge go pixel by pixel.
-bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uint8_t shift, uint8_t width,
-                  int32_t ink, int32_t paper);
+bool StoreBitRows(int16_t x, int16_t y, const uint8_t* rows, uint16_t count, uint8_t shift, uint8_t width, int32_t ink,
+                  int32_t paper);
 // The fast path for a line of glyph cells: when columns x..x+width-1 of
 // rows y..y+rows-1 are single-byte pixels wholly in one 64 KB bank, sets
 // that bank (no call when it is set already) and gives the window offset of
@@ -80,13 +80,12 @@ bool BoxInOneBank(int16_t x, int16_t y, uint16_t width, uint16_t rows, uint16_t&
 // Rows of at most eight pixels inside the bank BoxInOneBank set, from
 // offset down: pixel k of row r is bit 7 - k of rows[r] (only the top width
 // bits count), ink where set, paper where clear; a negative colour is not stored.
-void StoreCellRows(uint16_t offset, const uint8_t* rows, uint16_t count, uint8_t width, int32_t ink,
-                   int32_t paper);
+void StoreCellRows(uint16_t offset, const uint8_t* rows, uint16_t count, uint8_t width, int32_t ink, int32_t paper);
 // StoreCellRows on transparent paper for a line of cells from offset on,
 // width apart: cell c takes the rows glyphs + codes[c] * stride.
 inline void StoreGlyphLine(uint16_t offset, const uint8_t* glyphs, uint16_t stride, const uint8_t* codes,
                            uint16_t cells, uint8_t width, uint16_t count, int32_t ink) {
-    pc::windowPutGlyphLine(offset, glyphs, stride, codes, cells, width, count, ScreenWindowState::mode.pitch,
+    pc::WindowPutGlyphLine(offset, glyphs, stride, codes, cells, width, count, ScreenWindowState::mode.pitch,
                            static_cast<uint8_t>(0xFF00u >> width), static_cast<uint8_t>(ink));
 }
 // How many rows from row y on (at least 1, at most most) lie wholly in the

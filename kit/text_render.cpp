@@ -26,7 +26,7 @@ uint8_t GlyphRow(uint8_t code, uint16_t row) {
     uint32_t index = uint32_t(code) * font.cellHeight + row;
     if (font.localGlyphs != nullptr) return index < GLYPH_BYTES ? font.localGlyphs[index] : 0;
     uint8_t byte = 0;
-    pc::farRead(font.glyphSegment, static_cast<uint16_t>(font.glyphOffset + index), &byte, 1);
+    pc::FarRead(font.glyphSegment, static_cast<uint16_t>(font.glyphOffset + index), &byte, 1);
     return byte;
 }
 
@@ -62,8 +62,7 @@ Runs VisibleRunsAtEdge(int16_t pen, uint16_t size, int16_t low, int16_t high) {
 
 // Columns first..end-1 of one glyph row, pixel by pixel; neighbouring pixels
 // of one colour go out as one span.
-void DrawColumns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t end, int32_t ink,
-                 int32_t paper) {
+void DrawColumns(int16_t penX, int16_t y, uint8_t bits, uint32_t first, uint32_t end, int32_t ink, int32_t paper) {
     uint32_t runStart = first;
     int32_t runColour = -1;
     for (uint32_t k = first; k <= end; ++k) {
@@ -103,7 +102,7 @@ bool DrawCellRows(int16_t penX, int16_t penY, uint8_t code, uint32_t rowFirst, u
     uint8_t romRows[32];
     if (font.localGlyphs == nullptr) {
         if (count > sizeof romRows) return false;
-        pc::farRead(font.glyphSegment, static_cast<uint16_t>(font.glyphOffset + index), romRows, count);
+        pc::FarRead(font.glyphSegment, static_cast<uint16_t>(font.glyphOffset + index), romRows, count);
         rows = romRows;
     } else if (index + count > GLYPH_BYTES) {
         return false;
@@ -155,10 +154,8 @@ void DrawGlyph(int16_t penX, int16_t penY, uint8_t code, int32_t ink, int32_t pa
             if (transparent && bits == 0) continue;
             int16_t y = static_cast<int16_t>(penY + r);
             for (uint8_t ci = 0; ci < columns.count; ++ci) {
-                if (transparent)
-                    DrawInkColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink);
-                else
-                    DrawColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper);
+                if (transparent) DrawInkColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink);
+                else DrawColumns(penX, y, bits, columns.first[ci], columns.end[ci], ink, paper);
             }
         }
     }
@@ -170,7 +167,7 @@ const uint8_t* CellRows(uint8_t code, uint16_t rowFirst, uint16_t count, uint8_t
     const CurrentFontState& font = CurrentFont();
     uint32_t index = uint32_t(code) * font.cellHeight + rowFirst;
     if (font.localGlyphs != nullptr) return index + count <= GLYPH_BYTES ? font.localGlyphs + index : nullptr;
-    pc::farRead(font.glyphSegment, static_cast<uint16_t>(font.glyphOffset + index), romRows, count);
+    pc::FarRead(font.glyphSegment, static_cast<uint16_t>(font.glyphOffset + index), romRows, count);
     return romRows;
 }
 
@@ -182,8 +179,8 @@ const uint8_t* CellRows(uint8_t code, uint16_t rowFirst, uint16_t count, uint8_t
 // drawn, where it does not apply: cells wider than eight columns, a line that
 // wraps the 16-bit plane, ROM cells taller than 32 rows, a band whose whole
 // cells do not lie in one bank, pixels other than single bytes.
-bool DrawBandInOneBank(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t ink, int32_t paper,
-                       int16_t top, int16_t bottom) {
+bool DrawBandInOneBank(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t ink, int32_t paper, int16_t top,
+                       int16_t bottom) {
     const CurrentFontState& font = CurrentFont();
     const int32_t width = font.cellWidth;
     const uint16_t rowFirst = static_cast<uint16_t>(top - y), rows = static_cast<uint16_t>(bottom - top);
@@ -192,17 +189,19 @@ bool DrawBandInOneBank(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t
     if (font.localGlyphs == nullptr && rows > 32) return false;
     const int32_t right = ClipRight();
     int32_t first = x >= 0 ? 0 : (width - 1 - int32_t{x}) / width;  // the first cell wholly right of column 0
-    int32_t end = right > x ? (right - x) / width : 0;               // past the last wholly left of the right edge
+    int32_t end = right > x ? (right - x) / width : 0;              // past the last wholly left of the right edge
     if (end > count) end = count;
     if (first > end) first = end;
     uint16_t offset = 0;
     if (first < end && !BoxInOneBank(static_cast<int16_t>(x + first * width), top,
                                      static_cast<uint16_t>((end - first) * width), rows, offset))
         return false;
-    if (first > 0) DrawGlyph(static_cast<int16_t>(x + (first - 1) * width), y, text.at(static_cast<uint16_t>(first - 1)),
-                             ink, paper, top, bottom);
-    if (end < count) DrawGlyph(static_cast<int16_t>(x + end * width), y, text.at(static_cast<uint16_t>(end)), ink,
-                               paper, top, bottom);
+    if (first > 0)
+        DrawGlyph(static_cast<int16_t>(x + (first - 1) * width), y, text.At(static_cast<uint16_t>(first - 1)), ink,
+                  paper, top, bottom);
+    if (end < count)
+        DrawGlyph(static_cast<int16_t>(x + end * width), y, text.At(static_cast<uint16_t>(end)), ink, paper, top,
+                  bottom);
     // On transparent paper, when the band rows of every code lie in the font buffer, the whole
     // cells go as one line.
     if (paper < 0 && font.localGlyphs != nullptr && uint32_t{rowFirst} + rows + 255u * font.cellHeight <= GLYPH_BYTES) {
@@ -214,12 +213,10 @@ bool DrawBandInOneBank(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t
     }
     uint8_t romRows[32];
     for (int32_t i = first; i < end; ++i, offset = static_cast<uint16_t>(offset + width)) {
-        uint8_t code = text.at(static_cast<uint16_t>(i));
+        uint8_t code = text.At(static_cast<uint16_t>(i));
         const uint8_t* cell = CellRows(code, rowFirst, rows, romRows);
-        if (cell != nullptr)
-            StoreCellRows(offset, cell, rows, static_cast<uint8_t>(width), ink, paper);
-        else
-            DrawGlyph(static_cast<int16_t>(x + i * width), y, code, ink, paper, top, bottom);
+        if (cell != nullptr) StoreCellRows(offset, cell, rows, static_cast<uint8_t>(width), ink, paper);
+        else DrawGlyph(static_cast<int16_t>(x + i * width), y, code, ink, paper, top, bottom);
     }
     return true;
 }
@@ -234,7 +231,7 @@ bool DrawBandInOneBank(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t
 // and only the bytes a row touched are scanned and cleared again.
 constexpr uint16_t MASK_COLUMNS = 1024;
 constexpr uint16_t MASK_BYTES = MASK_COLUMNS / 8 + 1;
-uint8_t rowMask[MASK_BYTES];  // clear between rows
+uint8_t rowMask[MASK_BYTES];                   // clear between rows
 uint16_t maskFirst = MASK_BYTES, maskEnd = 0;  // the bytes that may hold bits
 
 // Eight columns from at on; the byte after them is marked too, so the last
@@ -295,7 +292,7 @@ void DrawInkText(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t ink) 
     const CurrentFontState& font = CurrentFont();
     uint16_t height = 0;
     for (uint16_t i = 0; i < count; ++i) {
-        uint16_t held = RowsThatCanBeSet(text.at(i));
+        uint16_t held = RowsThatCanBeSet(text.At(i));
         if (held > height) height = held;
     }
     Runs rows = VisibleRuns(y, height, 0, ClipBottom());
@@ -306,9 +303,8 @@ void DrawInkText(int16_t x, int16_t y, Bytes text, uint16_t count, int32_t ink) 
                 int32_t right = left + MASK_COLUMNS < ClipRight() ? left + MASK_COLUMNS : ClipRight();
                 int16_t penX = x;
                 for (uint16_t i = 0; i < count; ++i) {
-                    uint8_t bits = GlyphRow(text.at(i), static_cast<uint16_t>(r));
-                    if (bits != 0)
-                        GatherGlyphRow(penX, bits, static_cast<int16_t>(left), static_cast<int16_t>(right));
+                    uint8_t bits = GlyphRow(text.At(i), static_cast<uint16_t>(r));
+                    if (bits != 0) GatherGlyphRow(penX, bits, static_cast<int16_t>(left), static_cast<int16_t>(right));
                     penX = static_cast<int16_t>(penX + font.cellWidth);
                 }
                 StoreMaskRuns(static_cast<int16_t>(left), row, ink);
@@ -323,7 +319,7 @@ void PrintFontText(int16_t x, int16_t y, Bytes text, int32_t colour, int32_t bac
     int32_t ink = ConvertColour(colour);
     int32_t paper = ConvertColour(background);
     uint16_t count = 0;
-    while (count < text.len && text.at(count) != 0) ++count;
+    while (count < text.len && text.At(count) != 0) ++count;
     if (paper < 0 && ink < 0) return;
     if (paper < 0 && uint32_t(count) * CurrentFont().cellWidth > 0x10000u) {
         DrawInkText(x, y, text, count, ink);
@@ -340,12 +336,12 @@ void PrintFontText(int16_t x, int16_t y, Bytes text, int32_t colour, int32_t bac
         if (bottom > cellBottom) bottom = cellBottom;
     }
     for (int32_t band = top; band < bottom;) {
-        int16_t bandEnd = static_cast<int16_t>(band + RowsInOneBank(static_cast<int16_t>(band),
-                                                                    static_cast<uint16_t>(bottom - band)));
+        int16_t bandEnd = static_cast<int16_t>(
+            band + RowsInOneBank(static_cast<int16_t>(band), static_cast<uint16_t>(bottom - band)));
         if (!DrawBandInOneBank(x, y, text, count, ink, paper, static_cast<int16_t>(band), bandEnd)) {
             int16_t penX = x;
             for (uint16_t i = 0; i < count; ++i) {
-                DrawGlyph(penX, y, text.at(i), ink, paper, static_cast<int16_t>(band), bandEnd);
+                DrawGlyph(penX, y, text.At(i), ink, paper, static_cast<int16_t>(band), bandEnd);
                 penX = static_cast<int16_t>(penX + CurrentFont().cellWidth);
             }
         }

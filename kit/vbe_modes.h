@@ -29,7 +29,7 @@ struct UsableMode {
     uint16_t number, width, height;
     uint8_t bitsPerPixel;
 };
-ModeWalk StartModeWalk();  // ends the program with the message without VBE
+ModeWalk StartModeWalk();                               // ends the program with the message without VBE
 bool NextUsableMode(ModeWalk& walk, UsableMode& mode);  // false past the last usable mode
 void SetMode640x480(int16_t& bpp);
 void SetVesaMode(int16_t width, int16_t height, int16_t& bpp);

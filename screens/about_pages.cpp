@@ -10,7 +10,7 @@ struct Line {
     Bytes text;
 };
 
-constexpr Line kPage1[] = {
+constexpr Line PAGE1[] = {
     {62, "Dieses Programm ist als Recycling-Produkt entstanden"},
     {86, "Urspruenglich hatte ich mit den hier verwendeten  "},
     {102, "SUB-Routinen ein Programm zum Verwalten von Dart-Sport "},
@@ -33,7 +33,7 @@ constexpr Line kPage1[] = {
     {402, "bereits spitzenmaessig!"},
 };
 
-constexpr Line kPage2[] = {
+constexpr Line PAGE2[] = {
     {62, "Der Sinn dieses Programmes ist ganz einfach:"},
     {86, "Mit diesem Programm koennen Sie feststellen,"},
     {102, "welche Aufloesungen Ihre Grafikkarte bereitstellt,"},
@@ -58,5 +58,5 @@ void DrawPage(Bytes title, const Line (&lines)[N]) {
 
 }  // namespace
 
-void ShowAboutPage1() { DrawPage("ABOUT", kPage1); }
-void ShowAboutPage2() { DrawPage("DER SINN DIESES PROGRAMMES", kPage2); }
+void ShowAboutPage1() { DrawPage("ABOUT", PAGE1); }
+void ShowAboutPage2() { DrawPage("DER SINN DIESES PROGRAMMES", PAGE2); }

@@ -22,30 +22,30 @@ ModeListEntry modeTable[MOST_SHOWN];
 template <uint16_t N>
 void RightAligned(uint16_t value, TextBuf<N>& field) {
     TextBuf<5> digits;
-    digits.putDecimal(value);
-    field.clear();
-    for (uint16_t pad = digits.len; pad < N; ++pad) field.put(' ');
-    field.put(digits.bytes());
+    digits.PutDecimal(value);
+    field.Clear();
+    for (uint16_t pad = digits.len; pad < N; ++pad) field.Put(' ');
+    field.Put(digits.AsBytes());
 }
 
 void Fill(const UsableMode& mode, ModeListEntry& entry) {
     RightAligned(mode.width, entry.widthText);
     RightAligned(mode.height, entry.heightText);
     RightAligned(mode.bitsPerPixel, entry.depthText);
-    entry.modeText.clear();
-    entry.modeText.putHex(mode.number);
+    entry.modeText.Clear();
+    entry.modeText.PutHex(mode.number);
 }
 
 void DrawEntry(int16_t k, const ModeListEntry& entry) {
     int16_t x = LEFT + COLUMN_STEP * (k % COLUMNS);
     int16_t y = TOP + ROW_STEP * (k / COLUMNS);
-    bool wanted = SameBytes(entry.widthText.bytes(), " 640") && SameBytes(entry.heightText.bytes(), " 480") &&
-                  SameBytes(entry.depthText.bytes(), " 8");
+    bool wanted = SameBytes(entry.widthText.AsBytes(), " 640") && SameBytes(entry.heightText.AsBytes(), " 480") &&
+                  SameBytes(entry.depthText.AsBytes(), " 8");
     int16_t h = wanted ? 2 : 1;
-    DrawFieldBox(x, y, entry.widthText.bytes(), "", 1, h);
-    DrawFieldBox(x + 35, y, entry.heightText.bytes(), "", 1, h);
-    DrawFieldBox(x + 70, y, entry.depthText.bytes(), "", 1, h);
-    DrawFieldBox(x + 89, y, entry.modeText.bytes(), "", 1, h);
+    DrawFieldBox(x, y, entry.widthText.AsBytes(), "", 1, h);
+    DrawFieldBox(x + 35, y, entry.heightText.AsBytes(), "", 1, h);
+    DrawFieldBox(x + 70, y, entry.depthText.AsBytes(), "", 1, h);
+    DrawFieldBox(x + 89, y, entry.modeText.AsBytes(), "", 1, h);
 }
 
 }  // namespace
@@ -71,14 +71,14 @@ void ShowModeList() {
     }
     TextBuf<64> summary;
     if (count > MOST_SHOWN) {
-        summary.put("die ersten 155 Modi von  ");
-        summary.putDecimal(static_cast<uint16_t>(count));
-        summary.put(" vorhandenen");
+        summary.Put("die ersten 155 Modi von  ");
+        summary.PutDecimal(static_cast<uint16_t>(count));
+        summary.Put(" vorhandenen");
     } else {
-        summary.put("das sind die  ");
-        summary.putDecimal(static_cast<uint16_t>(count));
-        summary.put(" Modi Ihrer Grafikkarte");
+        summary.Put("das sind die  ");
+        summary.PutDecimal(static_cast<uint16_t>(count));
+        summary.Put(" Modi Ihrer Grafikkarte");
     }
-    PrintEmbossed(15, 449, summary.bytes(), 9);
+    PrintEmbossed(15, 449, summary.AsBytes(), 9);
     PrintEmbossed(375, 449, "brauche 640x480x8 (ggf.gr\x81n)", 0);  // gr\x81n: gruen with u-umlaut
 }

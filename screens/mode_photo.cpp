@@ -6,7 +6,7 @@
 
 void PhotoModeList() {
     BmpFileName name;
-    name.put("schirm.bmp");
+    name.Put("schirm.bmp");
     SaveScreenBmp(name);
     DrawWindow(100, 100, 400, 260, 9, "Systemmeldung:");
     PrintEmbossed(120, 150, "Ein Foto dieser Modi-Liste", 1);

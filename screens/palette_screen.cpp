@@ -11,9 +11,9 @@ void ShowPalette() {
             int16_t n = static_cast<int16_t>(16 * i + j);
             FillBox(100 + 28 * i, 60 + 20 * j, 128 + 28 * i, 80 + 20 * j, n);
             TextBuf<3> label;
-            label.putDecimal(static_cast<uint16_t>(n));
+            label.PutDecimal(static_cast<uint16_t>(n));
             // The current font is the one the window's title bar left behind.
-            PrintFontText(102 + 28 * i, 62 + 20 * j, label.bytes(), 15, -1);
+            PrintFontText(102 + 28 * i, 62 + 20 * j, label.AsBytes(), 15, -1);
         }
     }
 }

@@ -10,7 +10,7 @@ struct StandardMode {
     uint16_t mode, width, height;
     uint8_t bpp;
 };
-constexpr StandardMode kStandardModes[] = {
+constexpr StandardMode STANDARD_MODES[] = {
     {0x100, 640, 400, 8},   {0x101, 640, 480, 8},    {0x102, 800, 600, 4},    {0x103, 800, 600, 8},
     {0x104, 1024, 768, 4},  {0x105, 1024, 768, 8},   {0x106, 1280, 1024, 4},  {0x107, 1280, 1024, 8},
     {0x108, 80, 60, 4},     {0x109, 132, 25, 4},     {0x10A, 132, 43, 4},     {0x10B, 132, 50, 4},
@@ -23,11 +23,11 @@ constexpr StandardMode kStandardModes[] = {
 }  // namespace
 
 void ReadControllerModeList(const uint8_t* block, ControllerModeList& list) {
-    list.target = PointerTargetOf(block, kModeList);
+    list.target = PointerTargetOf(block, MODE_LIST);
     list.count = 0;
-    list.ended = list.target != PointerTarget::Inside;
-    if (list.target != PointerTarget::Inside) return;
-    for (uint16_t at = ReadLe16(block + kModeList); at + 2u <= kControllerSize && list.count < kMostListed; at += 2) {
+    list.ended = list.target != PointerTarget::INSIDE;
+    if (list.target != PointerTarget::INSIDE) return;
+    for (uint16_t at = ReadLe16(block + MODE_LIST); at + 2u <= CONTROLLER_SIZE && list.count < MOST_LISTED; at += 2) {
         uint16_t mode = ReadLe16(block + at);
         if (mode == 0xFFFF) {
             list.ended = true;
@@ -63,10 +63,10 @@ ModeFacts ModeFactsOf(uint16_t number, const uint8_t* info) {
     f.bpp = block.bitsPerPixel;
     f.model = block.memoryModel;
     f.pages = block.numberOfImagePages;
-    f.empty = !(f.attributes & kOptionalInfo) || f.width == 0 || f.height == 0 || f.bpp == 0;
+    f.empty = !(f.attributes & OPTIONAL_INFO) || f.width == 0 || f.height == 0 || f.bpp == 0;
     f.inferred = false;
     if (!f.empty) return f;
-    for (const StandardMode& s : kStandardModes) {
+    for (const StandardMode& s : STANDARD_MODES) {
         if (s.mode != number) continue;
         f.width = s.width;
         f.height = s.height;
@@ -77,8 +77,8 @@ ModeFacts ModeFactsOf(uint16_t number, const uint8_t* info) {
 }
 
 uint32_t ExpectedPitch(const ModeFacts& f) {
-    if (f.model == kModelText) return uint32_t{f.width} * 2;
-    if (f.model == kModelPlanar) return (uint32_t{f.width} + 7) / 8;
+    if (f.model == MODEL_TEXT) return uint32_t{f.width} * 2;
+    if (f.model == MODEL_PLANAR) return (uint32_t{f.width} + 7) / 8;
     uint32_t bits = f.bpp == 15 ? 16 : f.bpp;
     return (uint32_t{f.width} * bits + 7) / 8;
 }

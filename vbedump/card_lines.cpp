@@ -11,32 +11,32 @@ namespace {
 
 void PutRight(ReportLine& line, uint32_t value, uint16_t width) {
     TextBuf<10> digits;
-    digits.putDecimal(value);
-    for (uint16_t i = digits.len; i < width; ++i) line.put(' ');
-    line.put(digits.bytes());
+    digits.PutDecimal(value);
+    for (uint16_t i = digits.len; i < width; ++i) line.Put(' ');
+    line.Put(digits.AsBytes());
 }
 
 void PutVersion(ReportLine& line, uint16_t version) {
-    line.putHex(version >> 8);
-    line.put('.');
-    line.putHex(version & 0xFF);
+    line.PutHex(version >> 8);
+    line.Put('.');
+    line.PutHex(version & 0xFF);
 }
 
 // A string of the capture: printable bytes as they are, control bytes as '?'.
 void PutString(ReportLine& line, const uint8_t* block, uint16_t field) {
     switch (PointerTargetOf(block, field)) {
-        case PointerTarget::None: line.put("(none)"); return;
-        case PointerTarget::Outside: line.put("(unknown: outside the capture)"); return;
-        case PointerTarget::Inside: break;
+        case PointerTarget::NONE: line.Put("(none)"); return;
+        case PointerTarget::OUTSIDE: line.Put("(unknown: outside the capture)"); return;
+        case PointerTarget::INSIDE: break;
     }
-    for (uint16_t at = ReadLe16(block + field); at < kControllerSize && block[at] != 0 && line.len < 140; ++at)
-        line.put(block[at] < 0x20 ? uint8_t{'?'} : block[at]);
+    for (uint16_t at = ReadLe16(block + field); at < CONTROLLER_SIZE && block[at] != 0 && line.len < 140; ++at)
+        line.Put(block[at] < 0x20 ? uint8_t{'?'} : block[at]);
 }
 
 void PutWindow(ReportLine& line, uint8_t attributes) {
-    line.put(attributes & 0x01 ? 'e' : '-');
-    line.put(attributes & 0x02 ? 'r' : '-');
-    line.put(attributes & 0x04 ? 'w' : '-');
+    line.Put(attributes & 0x01 ? 'e' : '-');
+    line.Put(attributes & 0x02 ? 'r' : '-');
+    line.Put(attributes & 0x04 ? 'w' : '-');
 }
 
 Bytes ModelName(uint8_t model) {
@@ -59,48 +59,48 @@ void ModeLine(const TextSink& out, const ModeFacts& f, const ControllerModeList&
     PutModeNumber(line, f.number);
     PadLine(line, 6);
     if (f.empty && !f.inferred) {
-        line.put("unknown");
+        line.Put("unknown");
     } else {
-        line.putDecimal(f.width);
-        line.put('x');
-        line.putDecimal(f.height);
-        line.put('x');
-        line.putDecimal(f.bpp);
-        if (f.inferred) line.put('*');
+        line.PutDecimal(f.width);
+        line.Put('x');
+        line.PutDecimal(f.height);
+        line.Put('x');
+        line.PutDecimal(f.bpp);
+        if (f.inferred) line.Put('*');
     }
     PadLine(line, 21);
     Bytes model = ModelName(f.model);
     if (model.len) {
-        line.put(model);
+        line.Put(model);
     } else {
-        line.put("model ");
-        line.putDecimal(f.model);
+        line.Put("model ");
+        line.PutDecimal(f.model);
     }
     PadLine(line, 31);
     PutRight(line, f.pitch, 5);
     PutRight(line, uint32_t{f.pages} + 1, 6);
-    line.put("  ");
-    PutEither(line, f.attributes & kSupported, "sup ", "--- ");
-    PutEither(line, f.attributes & kColour, "col ", "--- ");
-    PutEither(line, f.attributes & kGraphics, "gfx ", "--- ");
+    line.Put("  ");
+    PutEither(line, f.attributes & SUPPORTED, "sup ", "--- ");
+    PutEither(line, f.attributes & COLOUR, "col ", "--- ");
+    PutEither(line, f.attributes & GRAPHICS, "gfx ", "--- ");
     PutEither(line, BankedAccess(f), "bank ", "---- ");
-    PutEither(line, f.attributes & kLinearBuffer, "lfb", "---");
-    line.put("  ");
+    PutEither(line, f.attributes & LINEAR_BUFFER, "lfb", "---");
+    line.Put("  ");
     PutWindow(line, f.winA);
-    line.put("  ");
+    line.Put("  ");
     PutWindow(line, f.winB);
     PutRight(line, f.granularity, 5);
-    line.put('K');
+    line.Put('K');
     PutRight(line, f.winSize, 5);
-    line.put('K');
-    line.put("  ");
-    if (list.target == PointerTarget::Outside) {
-        line.put("?      ?");
+    line.Put('K');
+    line.Put("  ");
+    if (list.target == PointerTarget::OUTSIDE) {
+        line.Put("?      ?");
     } else {
         PutEither(line, listed, "yes    no", "no     yes");
     }
     if (copyOf != 0xFFFF) {
-        line.put("  same as ");
+        line.Put("  same as ");
         PutModeNumber(line, copyOf);
     }
     EmitLine(out, line);
@@ -109,55 +109,56 @@ void ModeLine(const TextSink& out, const ModeFacts& f, const ControllerModeList&
 }  // namespace
 
 void WriteControllerLines(const TextSink& out, const uint8_t* block, const ControllerModeList& list) {
-    uint16_t version = ReadLe16(block + kVersion);
+    uint16_t version = ReadLe16(block + VERSION);
     EmitLine(out, "Pixmora card report (VBEDUMP)");
     ReportLine line;
-    line.put("VBE version      ");
+    line.Put("VBE version      ");
     PutVersion(line, version);
     EmitLine(out, line);
-    line.put("OEM string       ");
-    PutString(line, block, kOemString);
+    line.Put("OEM string       ");
+    PutString(line, block, OEM_STRING);
     EmitLine(out, line);
     if (version >= 0x0200) {
-        line.put("OEM software     ");
-        PutVersion(line, ReadLe16(block + kOemSoftwareRev));
+        line.Put("OEM software     ");
+        PutVersion(line, ReadLe16(block + OEM_SOFTWARE_REV));
         EmitLine(out, line);
-        line.put("Vendor           ");
-        PutString(line, block, kOemVendor);
+        line.Put("Vendor           ");
+        PutString(line, block, OEM_VENDOR);
         EmitLine(out, line);
-        line.put("Product          ");
-        PutString(line, block, kOemProduct);
+        line.Put("Product          ");
+        PutString(line, block, OEM_PRODUCT);
         EmitLine(out, line);
-        line.put("Revision         ");
-        PutString(line, block, kOemRevision);
+        line.Put("Revision         ");
+        PutString(line, block, OEM_REVISION);
         EmitLine(out, line);
     }
-    uint32_t capabilities = ReadLe16(block + kCapabilities) | uint32_t{ReadLe16(block + kCapabilities + 2)} << 16;
-    line.put("Capabilities     ");
-    for (uint16_t shift = 28; shift > 0 && (capabilities >> shift) == 0; shift -= 4) line.put('0');
-    line.putHex(capabilities);
+    uint32_t capabilities = ReadLe16(block + CAPABILITIES) | uint32_t{ReadLe16(block + CAPABILITIES + 2)} << 16;
+    line.Put("Capabilities     ");
+    for (uint16_t shift = 28; shift > 0 && (capabilities >> shift) == 0; shift -= 4) line.Put('0');
+    line.PutHex(capabilities);
     PutEither(line, capabilities & 1, "h: DAC switchable to 8 bits", "h: DAC 6 bits");
     PutEither(line, capabilities & 2, ", not VGA compatible", ", VGA compatible");
     EmitLine(out, line);
-    line.put("Total memory     ");
-    line.putDecimal(uint32_t{ReadLe16(block + kTotalMemory)} * 64);
-    line.put(" KB");
+    line.Put("Total memory     ");
+    line.PutDecimal(uint32_t{ReadLe16(block + TOTAL_MEMORY)} * 64);
+    line.Put(" KB");
     EmitLine(out, line);
-    line.put("Mode list        ");
-    if (list.target == PointerTarget::Outside) {
-        line.put("unknown: outside the capture");
+    line.Put("Mode list        ");
+    if (list.target == PointerTarget::OUTSIDE) {
+        line.Put("unknown: outside the capture");
     } else {
-        line.putDecimal(list.count);
+        line.PutDecimal(list.count);
         PutEither(line, list.count == 1, " mode", " modes");
-        if (list.target == PointerTarget::Inside) line.put(", inside the information block");
+        if (list.target == PointerTarget::INSIDE) line.Put(", inside the information block");
     }
     EmitLine(out, line);
 }
 
 void WriteModeTable(const TextSink& out, const ModeSource& modes, ControllerModeList& list, ReportFacts& facts) {
-    EmitLine(out, "Mode  Resolution     Model     Pitch Pages  Attributes            WinA WinB Gran  Size  Listed Probed");
+    EmitLine(out,
+             "Mode  Resolution     Model     Pitch Pages  Attributes            WinA WinB Gran  Size  Listed Probed");
     uint16_t number;
-    uint8_t info[kModeInfoSize];
+    uint8_t info[MODE_INFO_SIZE];
     ForgetAnswers();
     modes.rewind(modes.context);
     while (modes.next(modes.context, number, info)) {
@@ -172,11 +173,11 @@ void WriteModeTable(const TextSink& out, const ModeSource& modes, ControllerMode
 
     ReportLine line;
     EmitLine(out, "");
-    line.put("640x480x8        ");
+    line.Put("640x480x8        ");
     if (facts.mode640x480x8) {
         PutModeNumber(line, facts.mode640x480x8);
     } else {
-        line.put("none");
+        line.Put("none");
     }
     EmitLine(out, line);
 }

@@ -17,10 +17,10 @@ ReportFacts WriteCardReport(const uint8_t controller[512], const ModeSource& mod
     ReadControllerModeList(controller, list);
     WriteControllerLines(out, controller, list);
 
-    ReportFacts facts = {ReadLe16(controller + kVersion), uint32_t{ReadLe16(controller + kTotalMemory)} * 64, 0, 0};
+    ReportFacts facts = {ReadLe16(controller + VERSION), uint32_t{ReadLe16(controller + TOTAL_MEMORY)} * 64, 0, 0};
     EmitLine(out, "");
     WriteModeTable(out, modes, list, facts);
-    if (trailer && (trailer->flags & kTrailerTested)) {
+    if (trailer && (trailer->flags & TRAILER_TESTED)) {
         EmitLine(out, "");
         EmitLine(out, "Mode test (VBEDUMP /TEST)");
         WriteVerdictLines(*trailer, facts.memoryKb, out);

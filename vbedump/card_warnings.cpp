@@ -16,45 +16,45 @@ bool PowerOfTwoUpTo64(uint16_t kb) { return kb != 0 && kb <= 64 && (kb & (kb - 1
 void ModeWarnings(const TextSink& out, const ModeFacts& f, bool listed, uint16_t& count) {
     ReportLine line;
     auto start = [&] {
-        line.put("  ");
+        line.Put("  ");
         PutModeNumber(line, f.number);
-        line.put(": ");
+        line.Put(": ");
         ++count;
     };
     if (f.winA & 0x01) {
         if (!PowerOfTwoUpTo64(f.granularity)) {
             start();
-            line.put("window granularity ");
-            line.putDecimal(f.granularity);
-            line.put(" KB is not a power of two from 1 to 64");
+            line.Put("window granularity ");
+            line.PutDecimal(f.granularity);
+            line.Put(" KB is not a power of two from 1 to 64");
             EmitLine(out, line);
         } else if (f.granularity != 64) {
             start();
-            line.put("window granularity ");
-            line.putDecimal(f.granularity);
-            line.put(" KB, not 64 KB: bank numbers count in ");
-            line.putDecimal(f.granularity);
-            line.put(" KB steps");
+            line.Put("window granularity ");
+            line.PutDecimal(f.granularity);
+            line.Put(" KB, not 64 KB: bank numbers count in ");
+            line.PutDecimal(f.granularity);
+            line.Put(" KB steps");
             EmitLine(out, line);
         }
     }
     if (!(f.empty && !f.inferred) && f.pitch != ExpectedPitch(f)) {
         start();
-        line.put("pitch ");
-        line.putDecimal(f.pitch);
-        line.put(" bytes, not ");
-        line.putDecimal(ExpectedPitch(f));
-        line.put(" (width x bytes per pixel): step rows by the pitch");
+        line.Put("pitch ");
+        line.PutDecimal(f.pitch);
+        line.Put(" bytes, not ");
+        line.PutDecimal(ExpectedPitch(f));
+        line.Put(" (width x bytes per pixel): step rows by the pitch");
         EmitLine(out, line);
     }
-    if (listed && !(f.attributes & kSupported)) {
+    if (listed && !(f.attributes & SUPPORTED)) {
         start();
-        line.put("in the controller's list but not supported by the hardware (attribute bit 0 clear)");
+        line.Put("in the controller's list but not supported by the hardware (attribute bit 0 clear)");
         EmitLine(out, line);
     }
     if (!BankedAccess(f)) {
         start();
-        PutEither(line, f.attributes & kNoBankedWindow, "no banked access (attribute bit 6 set)",
+        PutEither(line, f.attributes & NO_BANKED_WINDOW, "no banked access (attribute bit 6 set)",
                   "no banked access (window A does not exist)");
         EmitLine(out, line);
     }
@@ -71,54 +71,54 @@ void ListWarnings(const TextSink& out, const uint8_t* block, const ControllerMod
     ReportLine line;
     for (uint16_t i = 0; i < list.count; ++i) {
         if (list.answered[i]) continue;
-        line.put("  ");
+        line.Put("  ");
         PutModeNumber(line, list.modes[i]);
-        line.put(": in the controller's list but function 01h does not answer");
+        line.Put(": in the controller's list but function 01h does not answer");
         EmitLine(out, line);
         ++count;
     }
     auto warn = [&](Bytes text) {
-        line.put("  ");
-        line.put(text);
+        line.Put("  ");
+        line.Put(text);
         EmitLine(out, line);
         ++count;
     };
-    if (list.target == PointerTarget::Outside) {
+    if (list.target == PointerTarget::OUTSIDE) {
         warn("the OEM strings and the controller's mode list lie outside the capture: unknown");
         return;
     }
     if (list.count == 0) warn("the controller's mode list is empty: probe 100h to 3FFFh with function 01h");
     if (!list.ended) warn("the controller's mode list has no FFFFh end inside the block: bound the walk");
-    bool noted = SameBytes(Bytes(block + kNoteAt, 8), Bytes("VBEDUMP\0", 8));
+    bool noted = SameBytes(Bytes(block + NOTE_AT, 8), Bytes("VBEDUMP\0", 8));
     if (!noted) return;
-    uint16_t held = ReadLe16(block + kNoteListCount);
-    uint8_t flags = block[kNoteFlags];
-    if (flags & kNoteListUnended) {
-        line.put("  the controller's mode list has no FFFFh end within ");
-        line.putDecimal(kListWalkBound);
-        line.put(" entries: bound the walk");
+    uint16_t held = ReadLe16(block + NOTE_LIST_COUNT);
+    uint8_t flags = block[NOTE_FLAGS];
+    if (flags & NOTE_LIST_UNENDED) {
+        line.Put("  the controller's mode list has no FFFFh end within ");
+        line.PutDecimal(LIST_WALK_BOUND);
+        line.Put(" entries: bound the walk");
         EmitLine(out, line);
         ++count;
-    } else if (held > kListRoom) {
-        line.put("  the controller's mode list is too long: ");
-        line.putDecimal(held);
-        line.put(" modes, the capture keeps the first ");
-        line.putDecimal(kListRoom);
+    } else if (held > LIST_ROOM) {
+        line.Put("  the controller's mode list is too long: ");
+        line.PutDecimal(held);
+        line.Put(" modes, the capture keeps the first ");
+        line.PutDecimal(LIST_ROOM);
         EmitLine(out, line);
         ++count;
     }
-    if (flags & kNoteListInCallerBuffer)
+    if (flags & NOTE_LIST_IN_CALLER_BUFFER)
         warn("the controller's mode list lies in the caller's own buffer: copy it before the next VBE call");
-    if (uint16_t failures = ReadLe16(block + kNoteOddFailures)) {
-        line.put("  function 01h failed with AX=");
-        uint16_t ax = ReadLe16(block + kNoteOddFailureAx);
-        for (uint16_t shift = 12; shift > 0 && (ax >> shift) == 0; shift -= 4) line.put('0');
-        line.putHex(ax);
-        PutEither(line, flags & kNoteOddFailuresVary, "h and other values", "h");
-        line.put(", not 014Fh, for ");
-        line.putDecimal(failures);
+    if (uint16_t failures = ReadLe16(block + NOTE_ODD_FAILURES)) {
+        line.Put("  function 01h failed with AX=");
+        uint16_t ax = ReadLe16(block + NOTE_ODD_FAILURE_AX);
+        for (uint16_t shift = 12; shift > 0 && (ax >> shift) == 0; shift -= 4) line.Put('0');
+        line.PutHex(ax);
+        PutEither(line, flags & NOTE_ODD_FAILURES_VARY, "h and other values", "h");
+        line.Put(", not 014Fh, for ");
+        line.PutDecimal(failures);
         PutEither(line, failures == 1, " mode number", " mode numbers");
-        line.put(": take any AX but 004Fh as a failure");
+        line.Put(": take any AX but 004Fh as a failure");
         EmitLine(out, line);
         ++count;
     }
@@ -130,14 +130,14 @@ void VgaModeWarning(const TextSink& out, const ControllerModeList& list, uint16_
     bool any = false;
     for (uint16_t i = 0; i < list.count; ++i) {
         if (list.modes[i] >= 0x100) continue;
-        if (!any) line.put("  VGA mode numbers (below 100h) in the controller's list:");
+        if (!any) line.Put("  VGA mode numbers (below 100h) in the controller's list:");
         any = true;
         // A long list goes on over lines that the line buffer holds.
         if (line.len > 72) {
             EmitLine(out, line);
-            line.put("   ");
+            line.Put("   ");
         }
-        line.put(' ');
+        line.Put(' ');
         PutModeNumber(line, list.modes[i]);
     }
     if (!any) return;
@@ -148,10 +148,10 @@ void VgaModeWarning(const TextSink& out, const ControllerModeList& list, uint16_
 void CopyWarning(const TextSink& out, uint16_t& count) {
     if (AnswerCopies() == 0) return;
     ReportLine line;
-    line.put("  ");
-    line.putDecimal(AnswerCopies());
+    line.Put("  ");
+    line.PutDecimal(AnswerCopies());
     PutEither(line, AnswerCopies() == 1, " mode number answers", " mode numbers answer");
-    line.put(" with the very bytes of a lower one (same as): one mode, two numbers");
+    line.Put(" with the very bytes of a lower one (same as): one mode, two numbers");
     EmitLine(out, line);
     ++count;
 }
@@ -162,7 +162,7 @@ void WriteCardWarnings(const TextSink& out, const uint8_t* controller, Controlle
                        const ModeSource& modes, const CaptureTrailer* trailer, uint32_t memoryKb) {
     uint16_t count = 0;
     uint16_t number;
-    uint8_t info[kModeInfoSize];
+    uint8_t info[MODE_INFO_SIZE];
     modes.rewind(modes.context);
     while (modes.next(modes.context, number, info))
         ModeWarnings(out, ModeFactsOf(number, info), MarkListed(list, number), count);

@@ -15,25 +15,25 @@ namespace mode_test {
 
 namespace {
 
-constexpr uint16_t kLinearBit = 0x4000;      // 4F02h: the linear frame buffer
-constexpr uint16_t kKeepMemoryBit = 0x8000;  // 4F02h: memory not cleared
-constexpr uint16_t kProbeLen = 16;
-constexpr uint16_t kMostProbes = 4;
-constexpr uint16_t kMoveChunk = 512;
+constexpr uint16_t LINEAR_BIT = 0x4000;       // 4F02h: the linear frame buffer
+constexpr uint16_t KEEP_MEMORY_BIT = 0x8000;  // 4F02h: memory not cleared
+constexpr uint16_t PROBE_LEN = 16;
+constexpr uint16_t MOST_PROBES = 4;
+constexpr uint16_t MOVE_CHUNK = 512;
 // The timed fill covers at most the page's first megabyte: enough for a
 // steady figure, while whole pages of the largest modes would double the
 // test's time on a slow emulator.
-constexpr uint32_t kMostTimed = 0x100000;
+constexpr uint32_t MOST_TIMED = 0x100000;
 
 struct Probes {
-    uint32_t at[kMostProbes];
+    uint32_t at[MOST_PROBES];
     uint16_t count;
 };
 
 void Add(Probes& p, uint32_t at, uint32_t page) {
-    if (at + kProbeLen > page) return;
+    if (at + PROBE_LEN > page) return;
     for (uint16_t i = 0; i < p.count; ++i)
-        if (at < p.at[i] + kProbeLen && p.at[i] < at + kProbeLen) return;
+        if (at < p.at[i] + PROBE_LEN && p.at[i] < at + PROBE_LEN) return;
     p.at[p.count++] = at;
 }
 
@@ -43,21 +43,21 @@ Probes ProbesOf(uint32_t page, uint16_t pitch) {
     Probes p = {{0, 0, 0, 0}, 0};
     Add(p, 0, page);
     Add(p, page / 2 & ~uint32_t{1}, page);
-    Add(p, page - kProbeLen, page);
-    if (pitch >= kProbeLen / 2) Add(p, pitch - kProbeLen / 2, page);
+    Add(p, page - PROBE_LEN, page);
+    if (pitch >= PROBE_LEN / 2) Add(p, pitch - PROBE_LEN / 2, page);
     return p;
 }
 
-void PatternOf(uint16_t probe, uint8_t salt, uint8_t bytes[kProbeLen]) {
-    for (uint16_t i = 0; i < kProbeLen; ++i) bytes[i] = static_cast<uint8_t>(0x3C ^ salt ^ (probe * 29 + i * 7));
+void PatternOf(uint16_t probe, uint8_t salt, uint8_t bytes[PROBE_LEN]) {
+    for (uint16_t i = 0; i < PROBE_LEN; ++i) bytes[i] = static_cast<uint8_t>(0x3C ^ salt ^ (probe * 29 + i * 7));
 }
 
-// The first byte where bytes differ from probe's pattern, or kProbeLen.
-uint16_t FirstDifference(uint16_t probe, uint8_t salt, const uint8_t bytes[kProbeLen]) {
-    uint8_t expected[kProbeLen];
+// The first byte where bytes differ from probe's pattern, or PROBE_LEN.
+uint16_t FirstDifference(uint16_t probe, uint8_t salt, const uint8_t bytes[PROBE_LEN]) {
+    uint8_t expected[PROBE_LEN];
     PatternOf(probe, salt, expected);
     uint16_t i = 0;
-    while (i < kProbeLen && bytes[i] == expected[i]) ++i;
+    while (i < PROBE_LEN && bytes[i] == expected[i]) ++i;
     return i;
 }
 
@@ -65,15 +65,15 @@ bool SetWith(const Mode& m, uint16_t bits, ModeVerdict& v) {
     pc::Regs r = {};
     r.ax = 0x4F02;
     r.bx = static_cast<uint16_t>((m.number & 0x3FFF) | bits);
-    pc::int10(r, nullptr, 0);
-    if (r.ax == kAnswered) {
+    pc::Int10(r, nullptr, 0);
+    if (r.ax == ANSWERED) {
         r = {};
         r.ax = 0x4F03;
-        pc::int10(r, nullptr, 0);
-        if (r.ax == kAnswered && (r.bx & 0x3FFF) == (m.number & 0x3FFF)) return true;
+        pc::Int10(r, nullptr, 0);
+        if (r.ax == ANSWERED && (r.bx & 0x3FFF) == (m.number & 0x3FFF)) return true;
     }
     v.lfb = LFB_SET_REFUSED;
-    v.lfbDetail = r.ax == kAnswered ? r.bx : r.ax;
+    v.lfbDetail = r.ax == ANSWERED ? r.bx : r.ax;
     return false;
 }
 
@@ -84,20 +84,20 @@ bool Failed(uint8_t ah, ModeVerdict& v) {
     return true;
 }
 
-// Zeros over the page (its first kMostTimed bytes), timed: flat stores
+// Zeros over the page (its first MOST_TIMED bytes), timed: flat stores
 // where they can be made, else block moves.
 bool TimeFill(uint32_t base, uint32_t page, ModeVerdict& v) {
-    if (page > kMostTimed) page = kMostTimed;
+    if (page > MOST_TIMED) page = MOST_TIMED;
     uint32_t start = PitNow();
-    if (pc::flatOpen()) {
-        pc::flatFill(base, 0, page);
-        pc::flatClose();
+    if (pc::FlatOpen()) {
+        pc::FillFlat(base, 0, page);
+        pc::FlatClose();
         v.lfbAccess = LFB_BY_FLAT_SEGMENT;
     } else {
-        uint8_t zeros[kMoveChunk] = {};
-        for (uint32_t at = 0; at < page; at += kMoveChunk) {
-            uint16_t n = page - at < kMoveChunk ? static_cast<uint16_t>(page - at) : kMoveChunk;
-            if (Failed(pc::extendedWrite(base + at, zeros, n), v)) return false;
+        uint8_t zeros[MOVE_CHUNK] = {};
+        for (uint32_t at = 0; at < page; at += MOVE_CHUNK) {
+            uint16_t n = page - at < MOVE_CHUNK ? static_cast<uint16_t>(page - at) : MOVE_CHUNK;
+            if (Failed(pc::ExtendedWrite(base + at, zeros, n), v)) return false;
         }
         v.lfbAccess = LFB_BY_MOVES;
     }
@@ -108,11 +108,11 @@ bool TimeFill(uint32_t base, uint32_t page, ModeVerdict& v) {
 
 // Compares what the frame buffer holds at each probe with its pattern.
 bool ReadBack(const Mode& m, const Probes& p, uint8_t salt, uint8_t verdict, ModeVerdict& v) {
-    uint8_t bytes[kProbeLen];
+    uint8_t bytes[PROBE_LEN];
     for (uint16_t i = 0; i < p.count; ++i) {
-        if (Failed(pc::extendedRead(m.physBase + p.at[i], bytes, kProbeLen), v)) return false;
+        if (Failed(pc::ExtendedRead(m.physBase + p.at[i], bytes, PROBE_LEN), v)) return false;
         uint16_t n = FirstDifference(i, salt, bytes);
-        if (n == kProbeLen) continue;
+        if (n == PROBE_LEN) continue;
         v.lfb = verdict;
         v.lfbDetail = p.at[i] + n;
         return false;
@@ -123,27 +123,27 @@ bool ReadBack(const Mode& m, const Probes& p, uint8_t salt, uint8_t verdict, Mod
 // The banked window against the frame buffer: what one wrote, the other
 // reads, with the mode set again the other way and memory kept.
 bool CrossCheck(const Mode& m, Banks& b, const Probes& p, ModeVerdict& v) {
-    if (!SetWith(m, kKeepMemoryBit, v)) return false;
+    if (!SetWith(m, KEEP_MEMORY_BIT, v)) return false;
     b.known[0] = b.known[1] = false;
-    uint8_t bytes[kProbeLen];
+    uint8_t bytes[PROBE_LEN];
     for (uint16_t i = 0; i < p.count; ++i) {
-        if (p.at[i] + kProbeLen > b.span) continue;
-        if (!Move(b, false, p.at[i], bytes, kProbeLen)) return true;  // the window check said so already
+        if (p.at[i] + PROBE_LEN > b.span) continue;
+        if (!Move(b, false, p.at[i], bytes, PROBE_LEN)) return true;  // the window check said so already
         uint16_t n = FirstDifference(i, 0, bytes);
-        if (n != kProbeLen) {
+        if (n != PROBE_LEN) {
             v.lfb = LFB_WINDOW_DISAGREES;
             v.lfbDetail = p.at[i] + n;
             return false;
         }
         PatternOf(i, 0xFF, bytes);
-        if (!Move(b, true, p.at[i], bytes, kProbeLen)) return true;
+        if (!Move(b, true, p.at[i], bytes, PROBE_LEN)) return true;
     }
-    if (!SetWith(m, kLinearBit | kKeepMemoryBit, v)) return false;
+    if (!SetWith(m, LINEAR_BIT | KEEP_MEMORY_BIT, v)) return false;
     for (uint16_t i = 0; i < p.count; ++i) {
-        if (p.at[i] + kProbeLen > b.span) continue;
-        if (Failed(pc::extendedRead(m.physBase + p.at[i], bytes, kProbeLen), v)) return false;
+        if (p.at[i] + PROBE_LEN > b.span) continue;
+        if (Failed(pc::ExtendedRead(m.physBase + p.at[i], bytes, PROBE_LEN), v)) return false;
         uint16_t n = FirstDifference(i, 0xFF, bytes);
-        if (n == kProbeLen) continue;
+        if (n == PROBE_LEN) continue;
         v.lfb = LFB_WINDOW_DISAGREES;
         v.lfbDetail = p.at[i] + n;
         return false;
@@ -154,8 +154,8 @@ bool CrossCheck(const Mode& m, Banks& b, const Probes& p, ModeVerdict& v) {
 }  // namespace
 
 void CheckLfb(const Mode& m, Banks& b, bool windowWorks, ModeVerdict& v) {
-    bool packed = m.model == kModelPacked || m.model == kModelDirect;
-    if (!(m.attributes & kLinearBuffer) || m.physBase == 0 || !packed) {
+    bool packed = m.model == MODEL_PACKED || m.model == MODEL_DIRECT;
+    if (!(m.attributes & LINEAR_BUFFER) || m.physBase == 0 || !packed) {
         v.lfb = LFB_NONE;
         return;
     }
@@ -164,12 +164,12 @@ void CheckLfb(const Mode& m, Banks& b, bool windowWorks, ModeVerdict& v) {
         return;
     }
     uint32_t page = uint32_t{m.linPitch} * m.height;
-    if (!SetWith(m, kLinearBit, v) || !TimeFill(m.physBase, page, v)) return;
+    if (!SetWith(m, LINEAR_BIT, v) || !TimeFill(m.physBase, page, v)) return;
     Probes p = ProbesOf(page, m.linPitch);
-    uint8_t bytes[kProbeLen];
+    uint8_t bytes[PROBE_LEN];
     for (uint16_t i = 0; i < p.count; ++i) {
         PatternOf(i, 0, bytes);
-        if (Failed(pc::extendedWrite(m.physBase + p.at[i], bytes, kProbeLen), v)) return;
+        if (Failed(pc::ExtendedWrite(m.physBase + p.at[i], bytes, PROBE_LEN), v)) return;
     }
     if (!ReadBack(m, p, 0, LFB_READBACK_DIFFERS, v)) return;
     if (windowWorks && !CrossCheck(m, b, p, v)) return;

@@ -9,10 +9,10 @@ namespace mode_test {
 
 namespace {
 
-constexpr uint16_t kProbeLen = 16;
+constexpr uint16_t PROBE_LEN = 16;
 
-void PatternOf(uint8_t salt, uint8_t bytes[kProbeLen]) {
-    for (uint16_t i = 0; i < kProbeLen; ++i) bytes[i] = static_cast<uint8_t>(0x5A ^ salt ^ i * 11);
+void PatternOf(uint8_t salt, uint8_t bytes[PROBE_LEN]) {
+    for (uint16_t i = 0; i < PROBE_LEN; ++i) bytes[i] = static_cast<uint8_t>(0x5A ^ salt ^ i * 11);
 }
 
 // BH 0 (set), BL the window, DX the position, as for 4F05h; false when the
@@ -21,7 +21,7 @@ bool CallWinfunc(const Mode& m, uint8_t window, uint16_t position) {
     pc::Regs r = {};
     r.bx = window;
     r.dx = position;
-    return pc::farCall(m.winFuncSeg, m.winFuncOff, r);
+    return pc::FarCallAt(m.winFuncSeg, m.winFuncOff, r);
 }
 
 // Places both windows at position through the window function; the verdict
@@ -29,10 +29,10 @@ bool CallWinfunc(const Mode& m, uint8_t window, uint16_t position) {
 uint8_t Shows(const Mode& m, Banks& b, uint16_t position, uint8_t salt) {
     if (!CallWinfunc(m, b.readWindow, position)) return WINFUNC_BREAKS_STACK;
     if (b.writeWindow != b.readWindow && !CallWinfunc(m, b.writeWindow, position)) return WINFUNC_BREAKS_STACK;
-    uint8_t bytes[kProbeLen], expected[kProbeLen];
-    pc::farRead(b.segment[b.readWindow], 0, bytes, kProbeLen);
+    uint8_t bytes[PROBE_LEN], expected[PROBE_LEN];
+    pc::FarRead(b.segment[b.readWindow], 0, bytes, PROBE_LEN);
     PatternOf(salt, expected);
-    for (uint16_t i = 0; i < kProbeLen; ++i)
+    for (uint16_t i = 0; i < PROBE_LEN; ++i)
         if (bytes[i] != expected[i]) return WINFUNC_DIFFERS;
     return WINFUNC_OK;
 }
@@ -52,17 +52,17 @@ void CheckWinfunc(const Mode& m, Banks& b, ModeVerdict& v) {
         v.winfunc = WINFUNC_ONE_BANK;
         return;
     }
-    uint8_t bytes[kProbeLen];
+    uint8_t bytes[PROBE_LEN];
     PatternOf(1, bytes);
-    if (!Move(b, true, b.granularity, bytes, kProbeLen)) return;
+    if (!Move(b, true, b.granularity, bytes, PROBE_LEN)) return;
     PatternOf(0, bytes);
-    if (!Move(b, true, 0, bytes, kProbeLen)) return;
+    if (!Move(b, true, 0, bytes, PROBE_LEN)) return;
     b.known[0] = b.known[1] = false;
     v.winfunc = Shows(m, b, 1, 1);
     if (v.winfunc == WINFUNC_OK) v.winfunc = Shows(m, b, 0, 0);
     if (v.winfunc != WINFUNC_OK && v.winfunc != WINFUNC_DIFFERS) return;
     uint32_t start = PitNow();
-    for (uint16_t i = 0; i < kBankCallsTimed; ++i) CallWinfunc(m, b.writeWindow, i & 1);
+    for (uint16_t i = 0; i < BANK_CALLS_TIMED; ++i) CallWinfunc(m, b.writeWindow, i & 1);
     v.winfuncCounts = PitNow() - start;
 }
 

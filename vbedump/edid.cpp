@@ -1,52 +1,51 @@
 // The monitor's EDID: read through VBE/DDC 4F15h, decoded for the card report.
 #include "vbedump/edid.h"
 
-#include "platform/pc.h"
 #include "platform/capture/capture_layout.h"
+#include "platform/pc.h"
 #include "vbedump/report_line.h"
 
-using capture::kAnswered;
+using capture::ANSWERED;
 
 namespace {
 
-constexpr uint8_t kHeader[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
-constexpr uint16_t kDescriptors = 54;  // four 18-byte blocks; the first is the preferred timing
-constexpr uint8_t kNameTag = 0xFC;
-constexpr uint16_t kModesPerLine = 12;
+constexpr uint8_t HEADER[8] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+constexpr uint16_t DESCRIPTORS = 54;  // four 18-byte blocks; the first is the preferred timing
+constexpr uint8_t NAME_TAG = 0xFC;
+constexpr uint16_t MODES_PER_LINE = 12;
 
 // A mode's size from its ModeInfoBlock, for graphics modes the BIOS supports.
 bool GraphicsSize(const uint8_t* info, uint16_t& width, uint16_t& height) {
     ModeInfoBlock block = DecodeModeInfo(info);
     width = block.xResolution;
     height = block.yResolution;
-    return (block.modeAttributes & capture::kSupported) && (block.modeAttributes & capture::kGraphics) && width &&
-           height;
+    return (block.modeAttributes & capture::SUPPORTED) && (block.modeAttributes & capture::GRAPHICS) && width && height;
 }
 
 void MarkBeyond(const EdidFacts& f, const ModeSource& modes, const TextSink& out) {
     if (f.preferredWidth == 0) return;
     ReportLine line;
     uint16_t number, width, height, onLine = 0;
-    uint8_t info[capture::kModeInfoSize];
+    uint8_t info[capture::MODE_INFO_SIZE];
     bool any = false;
     modes.rewind(modes.context);
     while (modes.next(modes.context, number, info)) {
         if (!GraphicsSize(info, width, height)) continue;
         if (width <= f.preferredWidth && height <= f.preferredHeight) continue;
         if (!any) {
-            line.put("Beyond preferred");
+            line.Put("Beyond preferred");
             any = true;
         }
-        if (onLine == kModesPerLine) {
+        if (onLine == MODES_PER_LINE) {
             EmitLine(out, line);
-            line.put("                ");
+            line.Put("                ");
             onLine = 0;
         }
-        line.put(' ');
+        line.Put(' ');
         PutModeNumber(line, number);
         ++onLine;
     }
-    if (!any) line.put("Beyond preferred none");
+    if (!any) line.Put("Beyond preferred none");
     EmitLine(out, line);
 }
 
@@ -57,8 +56,8 @@ void ReadEdid(CaptureTrailer& t) {
     pc::Regs r = {};
     r.ax = 0x4F15;
     r.bx = 0x0000;  // report DDC capabilities
-    pc::int10(r, nullptr, 0);
-    if (r.ax != kAnswered) {
+    pc::Int10(r, nullptr, 0);
+    if (r.ax != ANSWERED) {
         t.edidState = EDID_NO_DDC;
         t.edidAx = r.ax;
         return;
@@ -66,8 +65,8 @@ void ReadEdid(CaptureTrailer& t) {
     r = {};
     r.ax = 0x4F15;
     r.bx = 0x0001;  // read EDID, block 0 (DX) of the first controller unit (CX)
-    pc::int10(r, t.edid, kEdidSize);
-    t.edidState = r.ax == kAnswered ? EDID_READ : EDID_READ_FAILED;
+    pc::Int10(r, t.edid, EDID_SIZE);
+    t.edidState = r.ax == ANSWERED ? EDID_READ : EDID_READ_FAILED;
     t.edidAx = r.ax;
 }
 
@@ -75,7 +74,7 @@ EdidFacts DecodeEdid(const uint8_t e[128]) {
     EdidFacts f = {};
     f.header = true;
     for (uint16_t i = 0; i < 8; ++i)
-        if (e[i] != kHeader[i]) f.header = false;
+        if (e[i] != HEADER[i]) f.header = false;
     for (uint16_t i = 0; i < 128; ++i) f.sum = static_cast<uint8_t>(f.sum + e[i]);
     f.usable = f.header && f.sum == 0;
     // Three letters of 5 bits each, 1 = 'A', big-endian.
@@ -92,15 +91,15 @@ EdidFacts DecodeEdid(const uint8_t e[128]) {
     f.revision = e[19];
     f.widthCm = e[21];
     f.heightCm = e[22];
-    const uint8_t* timing = e + kDescriptors;
+    const uint8_t* timing = e + DESCRIPTORS;
     f.clock10kHz = ReadLe16(timing);
     if (f.clock10kHz != 0) {
         f.preferredWidth = static_cast<uint16_t>(timing[2] | (timing[4] & 0xF0) << 4);
         f.preferredHeight = static_cast<uint16_t>(timing[5] | (timing[7] & 0xF0) << 4);
     }
     for (uint16_t d = 0; d < 4; ++d) {
-        const uint8_t* block = e + kDescriptors + 18 * d;
-        if (ReadLe16(block) != 0 || block[3] != kNameTag) continue;
+        const uint8_t* block = e + DESCRIPTORS + 18 * d;
+        if (ReadLe16(block) != 0 || block[3] != NAME_TAG) continue;
         uint16_t n = 0;
         while (n < 13 && block[5 + n] != 0x0A && block[5 + n] >= 0x20 && block[5 + n] < 0x7F) {
             f.name[n] = static_cast<char>(block[5 + n]);
@@ -130,56 +129,56 @@ void WriteEdidSection(const CaptureTrailer& t, const ModeSource& modes, const Te
         return;
     }
     if (f.sum != 0) {
-        line.put("Monitor          checksum wrong (the bytes sum to ");
-        line.putHex(f.sum);
-        line.put("h, not 0): not decoded");
+        line.Put("Monitor          checksum wrong (the bytes sum to ");
+        line.PutHex(f.sum);
+        line.Put("h, not 0): not decoded");
         EmitLine(out, line);
         return;
     }
-    line.put("Manufacturer     ");
-    line.put(Bytes(f.maker, 3));
+    line.Put("Manufacturer     ");
+    line.Put(Bytes(f.maker, 3));
     EmitLine(out, line);
-    line.put("Product          ");
-    line.putHex(f.product);
-    line.put("h, serial ");
-    line.putDecimal(f.serial);
-    line.put(", week ");
-    line.putDecimal(f.week);
-    line.put(" of ");
-    line.putDecimal(f.year);
-    line.put(", EDID ");
-    line.putDecimal(f.version);
-    line.put('.');
-    line.putDecimal(f.revision);
+    line.Put("Product          ");
+    line.PutHex(f.product);
+    line.Put("h, serial ");
+    line.PutDecimal(f.serial);
+    line.Put(", week ");
+    line.PutDecimal(f.week);
+    line.Put(" of ");
+    line.PutDecimal(f.year);
+    line.Put(", EDID ");
+    line.PutDecimal(f.version);
+    line.Put('.');
+    line.PutDecimal(f.revision);
     EmitLine(out, line);
-    line.put("Monitor name     ");
+    line.Put("Monitor name     ");
     uint16_t n = 0;
     while (f.name[n] != 0) ++n;
-    line.put(n ? Bytes(f.name, n) : Bytes("(none)"));
+    line.Put(n ? Bytes(f.name, n) : Bytes("(none)"));
     EmitLine(out, line);
-    line.put("Screen size      ");
+    line.Put("Screen size      ");
     if (f.widthCm && f.heightCm) {
-        line.putDecimal(f.widthCm);
-        line.put(" x ");
-        line.putDecimal(f.heightCm);
-        line.put(" cm");
+        line.PutDecimal(f.widthCm);
+        line.Put(" x ");
+        line.PutDecimal(f.heightCm);
+        line.Put(" cm");
     } else {
-        line.put("not given");
+        line.Put("not given");
     }
     EmitLine(out, line);
-    line.put("Preferred timing ");
+    line.Put("Preferred timing ");
     if (f.preferredWidth) {
-        line.putDecimal(f.preferredWidth);
-        line.put('x');
-        line.putDecimal(f.preferredHeight);
-        line.put(", pixel clock ");
-        line.putDecimal(f.clock10kHz / 100);
-        line.put('.');
-        if (f.clock10kHz % 100 < 10) line.put('0');
-        line.putDecimal(f.clock10kHz % 100);
-        line.put(" MHz");
+        line.PutDecimal(f.preferredWidth);
+        line.Put('x');
+        line.PutDecimal(f.preferredHeight);
+        line.Put(", pixel clock ");
+        line.PutDecimal(f.clock10kHz / 100);
+        line.Put('.');
+        if (f.clock10kHz % 100 < 10) line.Put('0');
+        line.PutDecimal(f.clock10kHz % 100);
+        line.Put(" MHz");
     } else {
-        line.put("none");
+        line.Put("none");
     }
     EmitLine(out, line);
     MarkBeyond(f, modes, out);

@@ -11,10 +11,10 @@ void ReadEdid(CaptureTrailer& trailer);
 
 // What an EDID 1.x base block says; only meaningful when usable.
 struct EdidFacts {
-    bool header;      // 00 FF FF FF FF FF FF 00
-    uint8_t sum;      // of all 128 bytes; 0 when the checksum is right
-    bool usable;      // header and checksum right
-    char maker[4];    // three letters and a zero
+    bool header;    // 00 FF FF FF FF FF FF 00
+    uint8_t sum;    // of all 128 bytes; 0 when the checksum is right
+    bool usable;    // header and checksum right
+    char maker[4];  // three letters and a zero
     uint16_t product;
     uint32_t serial;
     uint8_t week;
@@ -23,7 +23,7 @@ struct EdidFacts {
     uint8_t widthCm, heightCm;
     uint16_t preferredWidth, preferredHeight;  // 0 without a detailed timing
     uint16_t clock10kHz;
-    char name[14];    // the monitor name descriptor, up to 13 characters
+    char name[14];  // the monitor name descriptor, up to 13 characters
 };
 EdidFacts DecodeEdid(const uint8_t edid[128]);
 

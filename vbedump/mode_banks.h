@@ -10,8 +10,8 @@
 
 namespace mode_test {
 
-constexpr uint32_t kWindowMost = 0x10000;
-constexpr uint8_t kNoWindow = 0xFF;
+constexpr uint32_t WINDOW_MOST = 0x10000;
+constexpr uint8_t NO_WINDOW = 0xFF;
 
 struct Mode {
     uint16_t number, attributes, pitch, width, height;
@@ -36,12 +36,12 @@ bool WindowRelocatable(uint8_t attributes, uint16_t version);
 struct Banks {
     uint32_t granularity, size, span;  // bytes; span: what one page covers through the window
     uint16_t segment[2];
-    uint8_t readWindow, writeWindow;   // 0 A, 1 B, kNoWindow
+    uint8_t readWindow, writeWindow;  // 0 A, 1 B, NO_WINDOW
     uint16_t position[2];
-    bool known[2];                     // position[] holds what was set
-    uint16_t failedAt;                 // the position 4F05h refused
-    bool unbanked;                     // 4F05h refused, but the page needs no other position
-    bool fixed;                        // one view at position 0, never moved: no 4F05h at all
+    bool known[2];      // position[] holds what was set
+    uint16_t failedAt;  // the position 4F05h refused
+    bool unbanked;      // 4F05h refused, but the page needs no other position
+    bool fixed;         // one view at position 0, never moved: no 4F05h at all
 };
 
 // The window verdict that rules the mode out already (granularity, no

@@ -13,8 +13,8 @@ namespace mode_test {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint32_t kShowHundredths = 100;
+constexpr uint8_t ESC = 0x1B;
+constexpr uint32_t SHOW_HUNDREDTHS = 100;
 
 // The pattern: a frame round the screen and "WIDTHxHEIGHTxBITS MODEh" in the
 // ROM's 8 x 16 font, in white: every bit set, except in 8-bit palette modes,
@@ -26,7 +26,7 @@ struct Painter {
     uint8_t mask;  // what each byte of a white pixel keeps
 };
 
-uint8_t WhiteMask(const Mode& m, uint8_t bits) { return bits == 8 && m.model != kModelDirect ? 0x0F : 0xFF; }
+uint8_t WhiteMask(const Mode& m, uint8_t bits) { return bits == 8 && m.model != MODEL_DIRECT ? 0x0F : 0xFF; }
 
 void Paint(const Painter& p, uint16_t x, uint16_t y, uint8_t* bytes, uint16_t pixels) {
     uint32_t address = uint32_t{y} * p.mode->pitch + uint32_t{x} * p.bits / 8;
@@ -65,24 +65,24 @@ void PaintFrame(const Painter& p) {
 void PaintLabel(const Painter& p) {
     const Mode& m = *p.mode;
     TextBuf<32> label;
-    label.putDecimal(m.width);
-    label.put('x');
-    label.putDecimal(m.height);
-    label.put('x');
-    label.putDecimal(m.bpp);
-    label.put(' ');
-    label.putHex(m.number);
-    label.put('h');
+    label.PutDecimal(m.width);
+    label.Put('x');
+    label.PutDecimal(m.height);
+    label.Put('x');
+    label.PutDecimal(m.bpp);
+    label.Put(' ');
+    label.PutHex(m.number);
+    label.Put('h');
     pc::Regs r = {};
     r.ax = 0x1130;
     r.bx = 0x0600;  // the 8 x 16 character set
-    pc::int10(r, nullptr, 0);
+    pc::Int10(r, nullptr, 0);
     uint8_t row[32];
     for (uint16_t i = 0; i < label.len; ++i) {
         uint16_t x = static_cast<uint16_t>(16 + 8 * i);
         if (x + 8u > m.width) break;
         uint8_t glyph[16];
-        pc::farRead(r.es, static_cast<uint16_t>(r.bp + label.data[i] * 16u), glyph, 16);
+        pc::FarRead(r.es, static_cast<uint16_t>(r.bp + label.data[i] * 16u), glyph, 16);
         for (uint16_t y = 0; y < 16 && 16u + y < m.height; ++y) {
             Widen(p, glyph[y], row);
             Paint(p, x, static_cast<uint16_t>(16 + y), row, 8);
@@ -96,15 +96,15 @@ uint8_t Show(Banks& b, const Mode& m) {
     Painter painter = {&b, &m, ViewBits(m), WhiteMask(m, ViewBits(m))};
     PaintFrame(painter);
     PaintLabel(painter);
-    pc::timedWaitStarts();
+    pc::TimedWaitStarts();
     uint32_t start = ClockNow();
     uint8_t key[2];
-    while (ElapsedSince(start) < kShowHundredths) {
-        if (pc::keyRead(key) == 0) {
-            pc::idle();
+    while (ElapsedSince(start) < SHOW_HUNDREDTHS) {
+        if (pc::KeyRead(key) == 0) {
+            pc::Idle();
             continue;
         }
-        if (key[0] == kEsc) return SEEN_ESC;
+        if (key[0] == ESC) return SEEN_ESC;
         break;
     }
     return SEEN_SHOWN;

@@ -18,14 +18,14 @@ using namespace mode_test;
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t ESC = 0x1B;
 
 uint8_t SkipReason(const Mode& m) {
-    if (!(m.attributes & kSupported)) return TEST_SKIP_UNSUPPORTED;
-    if (m.model == kModelText || !(m.attributes & kGraphics)) return TEST_SKIP_TEXT;
+    if (!(m.attributes & SUPPORTED)) return TEST_SKIP_UNSUPPORTED;
+    if (m.model == MODEL_TEXT || !(m.attributes & GRAPHICS)) return TEST_SKIP_TEXT;
     if (m.width == 0 || m.height == 0 || m.bpp == 0 || m.pitch == 0) return TEST_SKIP_SIZE_UNKNOWN;
     if (m.bpp < 4 || m.bpp > 32) return TEST_SKIP_DEPTH;
-    if ((m.attributes & kNoBankedWindow) || !WindowPresent(m.winA, m.version)) return TEST_SKIP_NO_WINDOW;
+    if ((m.attributes & NO_BANKED_WINDOW) || !WindowPresent(m.winA, m.version)) return TEST_SKIP_NO_WINDOW;
     Banks b;
     if (BanksOf(m, b) == WINDOW_OK && b.fixed && b.span > b.size) return TEST_SKIP_FIXED_WINDOW;
     return TEST_TRIED;
@@ -34,8 +34,8 @@ uint8_t SkipReason(const Mode& m) {
 bool EscWaiting() {
     uint8_t key[2];
     bool esc = false;
-    while (pc::keyRead(key) != 0)
-        if (key[0] == kEsc) esc = true;
+    while (pc::KeyRead(key) != 0)
+        if (key[0] == ESC) esc = true;
     return esc;
 }
 
@@ -45,19 +45,19 @@ bool SetMode(const Mode& m, ModeVerdict& v) {
     r.ax = 0x4F02;
     r.bx = m.number & 0x3FFF;
     uint32_t start = PitNow();
-    pc::int10(r, nullptr, 0);
+    pc::Int10(r, nullptr, 0);
     v.setCounts = PitNow() - start;
-    if (r.ax != kAnswered) {
+    if (r.ax != ANSWERED) {
         v.set = SET_REFUSED;
         v.setDetail = r.ax;
         return false;
     }
     r = {};
     r.ax = 0x4F03;
-    pc::int10(r, nullptr, 0);
-    if (r.ax != kAnswered || (r.bx & 0x3FFF) != (m.number & 0x3FFF)) {
+    pc::Int10(r, nullptr, 0);
+    if (r.ax != ANSWERED || (r.bx & 0x3FFF) != (m.number & 0x3FFF)) {
         v.set = SET_OTHER_MODE;
-        v.setDetail = r.ax == kAnswered ? r.bx : r.ax;
+        v.setDetail = r.ax == ANSWERED ? r.bx : r.ax;
         return false;
     }
     v.set = SET_OK;
@@ -72,7 +72,7 @@ uint8_t CheckUnmoved(Banks& b, ModeVerdict& v) {
     uint16_t bank = v.bank;
     b.known[0] = b.known[1] = false;
     Window(b, b.writeWindow, 0);
-    if (b.readWindow != kNoWindow) Window(b, b.readWindow, 0);
+    if (b.readWindow != NO_WINDOW) Window(b, b.readWindow, 0);
     KeepUnmoved(b);
     if (WindowPassed(CheckWindow(b, v))) return WINDOW_UNMOVED;
     v.bank = bank;
@@ -101,18 +101,38 @@ void TestMode(const Mode& m, ModeVerdict& v) {
 }  // namespace
 
 bool RunModeTests(const uint8_t controller[512], const ModeSource& modes, const VerdictSink& verdicts) {
-    uint16_t version = ReadLe16(controller + kVersion);
+    uint16_t version = ReadLe16(controller + VERSION);
     bool escaped = false;
     uint16_t number;
-    uint8_t info[kModeInfoSize];
+    uint8_t info[MODE_INFO_SIZE];
     ForgetAnswers();
     StartPitClock();
     modes.rewind(modes.context);
     while (modes.next(modes.context, number, info)) {
         Mode m = ModeOf(number, info, version);
-        ModeVerdict v = {number, m.width, m.height, m.pitch, m.bpp, m.model, TEST_TRIED, SET_OK,
-                         WINDOW_NOT_TRIED, SEEN_NOT_TRIED, 0, 0, 0, 0, 0, 0,
-                         LFB_NOT_TRIED, LFB_BY_MOVES, 0, 0, 0, WINFUNC_NOT_TRIED, 0};
+        ModeVerdict v = {number,
+                         m.width,
+                         m.height,
+                         m.pitch,
+                         m.bpp,
+                         m.model,
+                         TEST_TRIED,
+                         SET_OK,
+                         WINDOW_NOT_TRIED,
+                         SEEN_NOT_TRIED,
+                         0,
+                         0,
+                         0,
+                         0,
+                         0,
+                         0,
+                         LFB_NOT_TRIED,
+                         LFB_BY_MOVES,
+                         0,
+                         0,
+                         0,
+                         WINFUNC_NOT_TRIED,
+                         0};
         v.outcome = SkipReason(m);
         if (v.outcome == TEST_TRIED) {
             uint16_t same = CopyOf(number, info);

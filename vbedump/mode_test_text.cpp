@@ -9,7 +9,7 @@
 namespace {
 
 uint32_t NeededKb(const ModeVerdict& v) {
-    return (uint32_t{v.pitch} * v.height + 1023) / 1024 * (v.model == capture::kModelPlanar ? v.bpp : 1);
+    return (uint32_t{v.pitch} * v.height + 1023) / 1024 * (v.model == capture::MODEL_PLANAR ? v.bpp : 1);
 }
 
 bool LfbFailed(const ModeVerdict& v) {
@@ -28,26 +28,32 @@ bool Failed(const ModeVerdict& v) {
 }
 
 void PutHexValue(ReportLine& line, uint32_t value) {
-    line.putHex(value);
-    line.put('h');
+    line.PutHex(value);
+    line.Put('h');
 }
 
 void PutLfb(ReportLine& line, const ModeVerdict& v) {
     switch (v.lfb) {
-        case LFB_OK: line.put("lfb ok"); break;
-        case LFB_NONE: line.put("no lfb"); break;
-        case LFB_VGA_NUMBER: line.put("no lfb for a VGA number"); break;
+        case LFB_OK: line.Put("lfb ok"); break;
+        case LFB_NONE: line.Put("no lfb"); break;
+        case LFB_VGA_NUMBER: line.Put("no lfb for a VGA number"); break;
         case LFB_SET_REFUSED:
-            line.put("lfb set refused (");
+            line.Put("lfb set refused (");
             PutHexValue(line, v.lfbDetail);
-            line.put(')');
+            line.Put(')');
             break;
-        case LFB_READBACK_DIFFERS: line.put("lfb readback differs at "); PutHexValue(line, v.lfbDetail); break;
-        case LFB_WINDOW_DISAGREES: line.put("lfb and window disagree at "); PutHexValue(line, v.lfbDetail); break;
-        case LFB_MOVE_FAILED:
-            line.put("lfb block move fails (AH=");
+        case LFB_READBACK_DIFFERS:
+            line.Put("lfb readback differs at ");
             PutHexValue(line, v.lfbDetail);
-            line.put(')');
+            break;
+        case LFB_WINDOW_DISAGREES:
+            line.Put("lfb and window disagree at ");
+            PutHexValue(line, v.lfbDetail);
+            break;
+        case LFB_MOVE_FAILED:
+            line.Put("lfb block move fails (AH=");
+            PutHexValue(line, v.lfbDetail);
+            line.Put(')');
             break;
         default: break;
     }
@@ -55,11 +61,11 @@ void PutLfb(ReportLine& line, const ModeVerdict& v) {
 
 void PutWinfunc(ReportLine& line, const ModeVerdict& v) {
     switch (v.winfunc) {
-        case WINFUNC_OK: line.put("winfunc ok"); break;
-        case WINFUNC_NULL: line.put("winfunc null"); break;
-        case WINFUNC_DIFFERS: line.put("winfunc differs from 4F05h"); break;
-        case WINFUNC_BREAKS_STACK: line.put("winfunc takes a word too many off the stack"); break;
-        case WINFUNC_ONE_BANK: line.put("winfunc one bank"); break;
+        case WINFUNC_OK: line.Put("winfunc ok"); break;
+        case WINFUNC_NULL: line.Put("winfunc null"); break;
+        case WINFUNC_DIFFERS: line.Put("winfunc differs from 4F05h"); break;
+        case WINFUNC_BREAKS_STACK: line.Put("winfunc takes a word too many off the stack"); break;
+        case WINFUNC_ONE_BANK: line.Put("winfunc one bank"); break;
         default: break;
     }
 }
@@ -69,81 +75,87 @@ void PutWinfunc(ReportLine& line, const ModeVerdict& v) {
 void PutChecks(ReportLine& line, const ModeVerdict& v) {
     bool tried = v.winfunc != WINFUNC_NOT_TRIED;
     if (tried) {
-        line.put("; ");
+        line.Put("; ");
         PutWinfunc(line, v);
     }
     if (v.lfb == LFB_NOT_TRIED) return;
-    line.put(tried ? Bytes(", ") : Bytes("; "));
+    line.Put(tried ? Bytes(", ") : Bytes("; "));
     PutLfb(line, v);
 }
 
 void PutSize(ReportLine& line, const ModeVerdict& v) {
-    line.putDecimal(v.width);
-    line.put('x');
-    line.putDecimal(v.height);
-    line.put('x');
-    line.putDecimal(v.bpp);
+    line.PutDecimal(v.width);
+    line.Put('x');
+    line.PutDecimal(v.height);
+    line.Put('x');
+    line.PutDecimal(v.bpp);
 }
 
 void PutSkipReason(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
     switch (v.outcome) {
-        case TEST_SKIP_UNSUPPORTED: line.put("not supported (attribute bit 0 clear)"); break;
-        case TEST_SKIP_TEXT: line.put("text mode"); break;
+        case TEST_SKIP_UNSUPPORTED: line.Put("not supported (attribute bit 0 clear)"); break;
+        case TEST_SKIP_TEXT: line.Put("text mode"); break;
         case TEST_SKIP_DEPTH:
-            line.putDecimal(v.bpp);
-            line.put(v.bpp == 1 ? Bytes(" bit per pixel") : Bytes(" bits per pixel"));
+            line.PutDecimal(v.bpp);
+            line.Put(v.bpp == 1 ? Bytes(" bit per pixel") : Bytes(" bits per pixel"));
             break;
         case TEST_SKIP_TOO_LARGE:
-            line.put("needs ");
-            line.putDecimal(NeededKb(v));
-            line.put(" KB, the card has ");
-            line.putDecimal(memoryKb);
-            line.put(" KB");
+            line.Put("needs ");
+            line.PutDecimal(NeededKb(v));
+            line.Put(" KB, the card has ");
+            line.PutDecimal(memoryKb);
+            line.Put(" KB");
             break;
-        case TEST_SKIP_NO_WINDOW: line.put("no banked window"); break;
-        case TEST_SKIP_SIZE_UNKNOWN: line.put("size unknown"); break;
+        case TEST_SKIP_NO_WINDOW: line.Put("no banked window"); break;
+        case TEST_SKIP_SIZE_UNKNOWN: line.Put("size unknown"); break;
         case TEST_SKIP_SAME:
-            line.put("same answer as ");
+            line.Put("same answer as ");
             PutModeNumber(line, v.setDetail);
             break;
-        case TEST_SKIP_FIXED_WINDOW: line.put("the window does not move and the page is larger"); break;
-        default: line.put("Esc ended the test"); break;
+        case TEST_SKIP_FIXED_WINDOW: line.Put("the window does not move and the page is larger"); break;
+        default: line.Put("Esc ended the test"); break;
     }
 }
 
 void PutSkip(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
-    line.put("skipped: ");
+    line.Put("skipped: ");
     PutSkipReason(line, v, memoryKb);
 }
 
 void PutSetFailure(ReportLine& line, const ModeVerdict& v) {
     if (v.set == SET_REFUSED) {
-        line.put("set fails: 4F02h answers AX=");
+        line.Put("set fails: 4F02h answers AX=");
     } else {
-        line.put("set wrong: 4F03h gives ");
+        line.Put("set wrong: 4F03h gives ");
     }
-    for (uint16_t shift = 12; shift > 0 && (v.setDetail >> shift) == 0; shift -= 4) line.put('0');
-    line.putHex(v.setDetail);
-    line.put('h');
+    for (uint16_t shift = 12; shift > 0 && (v.setDetail >> shift) == 0; shift -= 4) line.Put('0');
+    line.PutHex(v.setDetail);
+    line.Put('h');
 }
 
 void PutWindow(ReportLine& line, const ModeVerdict& v) {
     switch (v.window) {
-        case WINDOW_OK: line.put("window ok"); break;
-        case WINDOW_OK_READ_B: line.put("window ok, read through B"); break;
-        case WINDOW_OK_WRITE_B: line.put("window ok, written through B"); break;
-        case WINDOW_OK_FIXED: line.put("window ok, not relocatable"); break;
-        case WINDOW_UNMOVED: line.put("window ok unmoved, 4F05h does not move it"); break;
-        case WINDOW_DIFFERS: line.put("readback differs at bank "); line.putDecimal(v.bank); break;
-        case WINDOW_NOT_READABLE: line.put("window not readable"); break;
-        case WINDOW_NOT_WRITABLE: line.put("window not writable"); break;
-        case WINDOW_REFUSED: line.put("4F05h refuses bank "); line.putDecimal(v.bank); break;
-        case WINDOW_BAD_GRANULARITY:
-            line.put("granularity ");
-            line.putDecimal(v.bank);
-            line.put(" KB unusable");
+        case WINDOW_OK: line.Put("window ok"); break;
+        case WINDOW_OK_READ_B: line.Put("window ok, read through B"); break;
+        case WINDOW_OK_WRITE_B: line.Put("window ok, written through B"); break;
+        case WINDOW_OK_FIXED: line.Put("window ok, not relocatable"); break;
+        case WINDOW_UNMOVED: line.Put("window ok unmoved, 4F05h does not move it"); break;
+        case WINDOW_DIFFERS:
+            line.Put("readback differs at bank ");
+            line.PutDecimal(v.bank);
             break;
-        default: line.put("window not tried"); break;
+        case WINDOW_NOT_READABLE: line.Put("window not readable"); break;
+        case WINDOW_NOT_WRITABLE: line.Put("window not writable"); break;
+        case WINDOW_REFUSED:
+            line.Put("4F05h refuses bank ");
+            line.PutDecimal(v.bank);
+            break;
+        case WINDOW_BAD_GRANULARITY:
+            line.Put("granularity ");
+            line.PutDecimal(v.bank);
+            line.Put(" KB unusable");
+            break;
+        default: line.Put("window not tried"); break;
     }
 }
 
@@ -159,44 +171,44 @@ uint32_t TenthsOfMBs(uint32_t bytes, uint32_t counts) {
 
 // Set time in ms, the write speed in MB/s (millions of bytes), one 4F05h call in us.
 void PutFigures(ReportLine& line, const ModeVerdict& v) {
-    line.put(" | set ");
+    line.Put(" | set ");
     PutTenths(line, v.setCounts * 10 / 1193);
-    line.put(" ms");
+    line.Put(" ms");
     if (v.window == WINDOW_NOT_TRIED || v.fillBytes == 0) return;
-    line.put(", ");
+    line.Put(", ");
     if (v.fillCounts == 0) {
-        line.put('-');
+        line.Put('-');
     } else {
         PutTenths(line, TenthsOfMBs(v.fillBytes, v.fillCounts));
     }
-    line.put(" MB/s, 4F05h ");
+    line.Put(" MB/s, 4F05h ");
     if (v.bankCounts == 0) {
-        line.put('-');
+        line.Put('-');
         return;
     }
-    PutTenths(line, v.bankCounts / mode_test::kBankCallsTimed * 8381 / 1000);
-    line.put(" us");
+    PutTenths(line, v.bankCounts / mode_test::BANK_CALLS_TIMED * 8381 / 1000);
+    line.Put(" us");
 }
 
 // One WinFuncPtr call in us, the frame buffer's write speed.
 void PutCheckFigures(ReportLine& line, const ModeVerdict& v) {
     if (v.winfunc == WINFUNC_OK || v.winfunc == WINFUNC_DIFFERS) {
-        line.put(", winfunc ");
+        line.Put(", winfunc ");
         if (v.winfuncCounts == 0) {
-            line.put('-');
+            line.Put('-');
         } else {
-            PutTenths(line, v.winfuncCounts / mode_test::kBankCallsTimed * 8381 / 1000);
-            line.put(" us");
+            PutTenths(line, v.winfuncCounts / mode_test::BANK_CALLS_TIMED * 8381 / 1000);
+            line.Put(" us");
         }
     }
     if (v.lfbBytes == 0) return;
-    line.put(", lfb ");
+    line.Put(", lfb ");
     if (v.lfbCounts == 0) {
-        line.put('-');
+        line.Put('-');
     } else {
         PutTenths(line, TenthsOfMBs(v.lfbBytes, v.lfbCounts));
     }
-    line.put(v.lfbAccess == LFB_BY_MOVES ? Bytes(" MB/s by INT 15h 87h") : Bytes(" MB/s"));
+    line.Put(v.lfbAccess == LFB_BY_MOVES ? Bytes(" MB/s by INT 15h 87h") : Bytes(" MB/s"));
 }
 
 void VerdictLine(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
@@ -213,19 +225,19 @@ void VerdictLine(ReportLine& line, const ModeVerdict& v, uint32_t memoryKb) {
         PutFigures(line, v);
         return;
     }
-    line.put("set ok, ");
+    line.Put("set ok, ");
     PutWindow(line, v);
-    if (v.seen == SEEN_SHOWN) line.put(", shown");
-    if (v.seen == SEEN_ESC) line.put(", Esc");
+    if (v.seen == SEEN_SHOWN) line.Put(", shown");
+    if (v.seen == SEEN_ESC) line.Put(", Esc");
     PutChecks(line, v);
     PutFigures(line, v);
     PutCheckFigures(line, v);
 }
 
 void StartWarning(ReportLine& line, const ModeVerdict& v) {
-    line.put("  ");
+    line.Put("  ");
     PutModeNumber(line, v.mode);
-    line.put(": ");
+    line.Put(": ");
 }
 
 // Every warning of one verdict; returns how many lines were written.
@@ -234,18 +246,18 @@ uint16_t PutWarnings(const ModeVerdict& v, uint32_t memoryKb, const TextSink& ou
     ReportLine line;
     StartWarning(line, v);
     if (v.outcome == TEST_SKIP_TOO_LARGE) {
-        line.put("listed as supported, but ");
+        line.Put("listed as supported, but ");
         PutSkipReason(line, v, memoryKb);
     } else if (v.outcome == TEST_TRIED && v.set != SET_OK) {
-        line.put("listed as supported, but ");
+        line.Put("listed as supported, but ");
         PutSetFailure(line, v);
     } else if (v.outcome == TEST_TRIED && v.window == WINDOW_UNMOVED) {
-        line.put("banked window: 4F05h answers, but the window does not move (the page fits it unmoved)");
+        line.Put("banked window: 4F05h answers, but the window does not move (the page fits it unmoved)");
     } else if (v.outcome == TEST_TRIED && WindowFailed(v)) {
-        line.put("banked window: ");
+        line.Put("banked window: ");
         PutWindow(line, v);
     } else {
-        line.clear();
+        line.Clear();
     }
     if (line.len) {
         EmitLine(out, line);
@@ -253,14 +265,14 @@ uint16_t PutWarnings(const ModeVerdict& v, uint32_t memoryKb, const TextSink& ou
     }
     if (v.outcome == TEST_TRIED && WinfuncFailed(v)) {
         StartWarning(line, v);
-        line.put("window function: ");
+        line.Put("window function: ");
         PutWinfunc(line, v);
         EmitLine(out, line);
         ++count;
     }
     if (v.outcome == TEST_TRIED && v.set == SET_OK && LfbFailed(v)) {
         StartWarning(line, v);
-        line.put("linear frame buffer: ");
+        line.Put("linear frame buffer: ");
         PutLfb(line, v);
         EmitLine(out, line);
         ++count;
@@ -269,11 +281,11 @@ uint16_t PutWarnings(const ModeVerdict& v, uint32_t memoryKb, const TextSink& ou
     // sets anyway says the figure is short, or the mode is.
     if (v.outcome == TEST_TRIED && NeededKb(v) > memoryKb) {
         StartWarning(line, v);
-        line.put("needs ");
-        line.putDecimal(NeededKb(v));
-        line.put(" KB, the card reports ");
-        line.putDecimal(memoryKb);
-        line.put(" KB");
+        line.Put("needs ");
+        line.PutDecimal(NeededKb(v));
+        line.Put(" KB, the card reports ");
+        line.PutDecimal(memoryKb);
+        line.Put(" KB");
         EmitLine(out, line);
         ++count;
     }
@@ -283,12 +295,12 @@ uint16_t PutWarnings(const ModeVerdict& v, uint32_t memoryKb, const TextSink& ou
 }  // namespace
 
 void PutTestTally(ReportLine& line, const TestTally& t) {
-    line.putDecimal(t.passed);
-    line.put(" passed, ");
-    line.putDecimal(t.failed);
-    line.put(" failed, ");
-    line.putDecimal(t.skipped);
-    line.put(" skipped");
+    line.PutDecimal(t.passed);
+    line.Put(" passed, ");
+    line.PutDecimal(t.failed);
+    line.Put(" failed, ");
+    line.PutDecimal(t.skipped);
+    line.Put(" skipped");
 }
 
 void WriteVerdictLines(const CaptureTrailer& trailer, uint32_t memoryKb, const TextSink& out) {
@@ -297,10 +309,10 @@ void WriteVerdictLines(const CaptureTrailer& trailer, uint32_t memoryKb, const T
         VerdictLine(line, trailer.verdicts[i], memoryKb);
         EmitLine(out, line);
     }
-    if (trailer.flags & kTrailerVerdictsCut) {
-        line.put("(more modes were tested; the capture keeps the first ");
-        line.putDecimal(kMostVerdicts);
-        line.put(')');
+    if (trailer.flags & TRAILER_VERDICTS_CUT) {
+        line.Put("(more modes were tested; the capture keeps the first ");
+        line.PutDecimal(MOST_VERDICTS);
+        line.Put(')');
         EmitLine(out, line);
     }
 }
@@ -312,7 +324,7 @@ uint16_t WriteVerdictWarnings(const CaptureTrailer& trailer, uint32_t memoryKb, 
 }
 
 ModeTestText StartModeTestText(const uint8_t controller[512], const TextSink& lines, const TextSink& warnings) {
-    ModeTestText text = {uint32_t{ReadLe16(controller + capture::kTotalMemory)} * 64, lines, warnings, {0, 0, 0}, 0, 0};
+    ModeTestText text = {uint32_t{ReadLe16(controller + capture::TOTAL_MEMORY)} * 64, lines, warnings, {0, 0, 0}, 0, 0};
     return text;
 }
 
@@ -333,18 +345,18 @@ void PutVerdictText(ModeTestText& text, const ModeVerdict& v) {
 
 void WriteModeTestFile(const uint8_t controller[512], const ModeTestText& text, const TextCopy& lines,
                        const TextCopy& warnings, const TextSink& out) {
-    uint16_t version = ReadLe16(controller + capture::kVersion);
+    uint16_t version = ReadLe16(controller + capture::VERSION);
     EmitLine(out, "Pixmora mode test (VBEDUMP /TEST)");
     ReportLine line;
-    line.put("VBE ");
-    line.putHex(version >> 8);
-    line.put('.');
-    line.putHex(version & 0xFF);
-    line.put(", ");
-    line.putDecimal(text.memoryKb);
-    line.put(" KB, ");
-    line.putDecimal(text.modes);
-    line.put(" modes: ");
+    line.Put("VBE ");
+    line.PutHex(version >> 8);
+    line.Put('.');
+    line.PutHex(version & 0xFF);
+    line.Put(", ");
+    line.PutDecimal(text.memoryKb);
+    line.Put(" KB, ");
+    line.PutDecimal(text.modes);
+    line.Put(" modes: ");
     PutTestTally(line, text.tally);
     EmitLine(out, line);
     EmitLine(out, "Measured, after each verdict: time of the mode set, write speed through");

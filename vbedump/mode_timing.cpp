@@ -19,7 +19,7 @@ void TimeWrites(Banks& b, ModeVerdict& v) {
         if (!Window(b, window, position)) return;
         for (uint32_t done = 0; done < piece; done += 0x8000) {
             uint32_t n = piece - done < 0x8000 ? piece - done : 0x8000;
-            pc::farFill(b.segment[window], static_cast<uint16_t>(offset + done), 0, static_cast<uint16_t>(n));
+            pc::FarFill(b.segment[window], static_cast<uint16_t>(offset + done), 0, static_cast<uint16_t>(n));
         }
         at += piece;
     }
@@ -28,12 +28,12 @@ void TimeWrites(Banks& b, ModeVerdict& v) {
     if (b.unbanked) return;  // no 4F05h to time: bankCounts stays 0
     uint16_t other = b.span > b.granularity ? 1 : 0;
     start = PitNow();
-    for (uint16_t i = 0; i < kBankCallsTimed; ++i) {
+    for (uint16_t i = 0; i < BANK_CALLS_TIMED; ++i) {
         pc::Regs r = {};
         r.ax = 0x4F05;
         r.bx = window;
         r.dx = i & 1 ? other : 0;
-        pc::int10(r, nullptr, 0);
+        pc::Int10(r, nullptr, 0);
     }
     v.bankCounts = PitNow() - start;
 }

@@ -7,7 +7,7 @@
 
 namespace mode_test {
 
-constexpr uint16_t kBankCallsTimed = 16;
+constexpr uint16_t BANK_CALLS_TIMED = 16;
 
 void TimeWrites(Banks& b, ModeVerdict& v);
 

@@ -2,20 +2,20 @@
 #include "vbedump/report_line.h"
 
 void EmitLine(const TextSink& out, ReportLine& line) {
-    line.put("\r\n");
+    line.Put("\r\n");
     out.write(out.context, reinterpret_cast<const char*>(line.data), line.len);
-    line.clear();
+    line.Clear();
 }
 
 void EmitLine(const TextSink& out, Bytes text) {
     ReportLine line;
-    line.put(text);
+    line.Put(text);
     EmitLine(out, line);
 }
 
 void PutModeNumber(ReportLine& line, uint16_t mode) {
-    if (mode < 0x100) line.put('0');
-    if (mode < 0x10) line.put('0');
-    line.putHex(mode);
-    line.put('h');
+    if (mode < 0x100) line.Put('0');
+    if (mode < 0x10) line.Put('0');
+    line.PutHex(mode);
+    line.Put('h');
 }

@@ -16,15 +16,15 @@ REPORT_CALL void EmitLine(const TextSink& out, Bytes text);
 // A mode number in three hex digits or more, then "h".
 REPORT_CALL void PutModeNumber(ReportLine& line, uint16_t mode);
 
-inline void PutEither(ReportLine& line, bool first, Bytes a, Bytes b) { line.put(first ? a : b); }
+inline void PutEither(ReportLine& line, bool first, Bytes a, Bytes b) { line.Put(first ? a : b); }
 
 inline void PadLine(ReportLine& line, uint16_t column) {
-    while (line.len < column) line.put(' ');
+    while (line.len < column) line.Put(' ');
 }
 
 // value / 10 with one decimal.
 inline void PutTenths(ReportLine& line, uint32_t tenths) {
-    line.putDecimal(tenths / 10);
-    line.put('.');
-    line.putDecimal(tenths % 10);
+    line.PutDecimal(tenths / 10);
+    line.Put('.');
+    line.PutDecimal(tenths % 10);
 }

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr uint16_t kMostRemembered = 1024;
+constexpr uint16_t MOST_REMEMBERED = 1024;
 // One entry: the digest, then the mode number.
-constexpr uint16_t kEntrySize = 10;
-constexpr uint16_t kTableParagraphs = kMostRemembered * kEntrySize / 16;
+constexpr uint16_t ENTRY_SIZE = 10;
+constexpr uint16_t TABLE_PARAGRAPHS = MOST_REMEMBERED * ENTRY_SIZE / 16;
 
 struct Answers {
     uint16_t segment;
@@ -25,14 +25,14 @@ Answers answers;
 
 uint64_t DigestOf(const uint8_t* info) {
     uint64_t h = 0xCBF29CE484222325ull;
-    for (uint16_t i = 0; i < vbe::kModeInfoSize; ++i) h = (h ^ info[i]) * 0x100000001B3ull;
+    for (uint16_t i = 0; i < vbe::MODE_INFO_SIZE; ++i) h = (h ^ info[i]) * 0x100000001B3ull;
     return h;
 }
 
 }  // namespace
 
 void ForgetAnswers() {
-    answers.segment = pc::spareSegment(kTableParagraphs);
+    answers.segment = pc::SpareSegment(TABLE_PARAGRAPHS);
     answers.count = 0;
     answers.copies = 0;
 }
@@ -42,18 +42,18 @@ uint16_t CopyOf(uint16_t number, const uint8_t* info) {
     uint64_t digest = DigestOf(info);
     for (uint16_t i = 0; i < answers.count; ++i) {
         uint64_t seen;
-        uint16_t at = static_cast<uint16_t>(i * kEntrySize);
-        pc::farRead(answers.segment, at, &seen, sizeof seen);
+        uint16_t at = static_cast<uint16_t>(i * ENTRY_SIZE);
+        pc::FarRead(answers.segment, at, &seen, sizeof seen);
         if (seen != digest) continue;
         ++answers.copies;
         uint16_t lower;
-        pc::farRead(answers.segment, static_cast<uint16_t>(at + sizeof seen), &lower, sizeof lower);
+        pc::FarRead(answers.segment, static_cast<uint16_t>(at + sizeof seen), &lower, sizeof lower);
         return lower;
     }
-    if (answers.count < kMostRemembered) {
-        uint16_t at = static_cast<uint16_t>(answers.count++ * kEntrySize);
-        pc::farWrite(answers.segment, at, &digest, sizeof digest);
-        pc::farWrite(answers.segment, static_cast<uint16_t>(at + sizeof digest), &number, sizeof number);
+    if (answers.count < MOST_REMEMBERED) {
+        uint16_t at = static_cast<uint16_t>(answers.count++ * ENTRY_SIZE);
+        pc::FarWrite(answers.segment, at, &digest, sizeof digest);
+        pc::FarWrite(answers.segment, static_cast<uint16_t>(at + sizeof digest), &number, sizeof number);
     }
     return 0xFFFF;
 }

@@ -7,10 +7,10 @@
 #include "kit/vbe_modes.h"
 #include "screens/screens.h"
 
-const ScreenCase kScreenCases[7] = {
-    {"Background", DrawBackground, "BG.TRC"},   {"MainMenu", DrawMainMenu, "MENU.TRC"},
-    {"ModeList", ShowModeList, "MODES.TRC"},    {"Palette", ShowPalette, "PAL.TRC"},
-    {"Fonts", ShowFonts, "FONTS.TRC"},          {"About1", ShowAboutPage1, "ABOUT1.TRC"},
+const ScreenCase SCREEN_CASES[7] = {
+    {"Background", DrawBackground, "BG.TRC"}, {"MainMenu", DrawMainMenu, "MENU.TRC"},
+    {"ModeList", ShowModeList, "MODES.TRC"},  {"Palette", ShowPalette, "PAL.TRC"},
+    {"Fonts", ShowFonts, "FONTS.TRC"},        {"About1", ShowAboutPage1, "ABOUT1.TRC"},
     {"About2", ShowAboutPage2, "ABOUT2.TRC"},
 };
 

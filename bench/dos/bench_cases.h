@@ -7,7 +7,7 @@ struct ScreenCase {
     void (*draw)();
     const char* trace;  // written by pixmora-store-trace on the host
 };
-extern const ScreenCase kScreenCases[7];
+extern const ScreenCase SCREEN_CASES[7];
 constexpr uint16_t SCREEN_DRAWS = 2;
 
 // The program's own start: the mode set and the font table.

@@ -9,7 +9,7 @@ namespace {
 TextBuf<1536> report;
 
 void Put(const char* text) {
-    while (*text != 0) report.put(static_cast<uint8_t>(*text++));
+    while (*text != 0) report.Put(static_cast<uint8_t>(*text++));
 }
 
 }  // namespace
@@ -21,16 +21,16 @@ void ReportLine(const char* name, const char* kind, uint16_t draws, uint32_t pit
     const uint32_t fields[] = {draws, pit, bytes};
     for (uint32_t field : fields) {
         Put(" ");
-        report.putDecimal(field);
+        report.PutDecimal(field);
     }
     Put("\r\n");
 }
 
 void WriteBenchReport(const char* file) {
-    Bytes text = report.bytes();
-    pc::textWrite(text.data, text.len);
+    Bytes text = report.AsBytes();
+    pc::TextWrite(text.data, text.len);
     uint16_t handle, error;
-    if (pc::fileCreate(file, handle) != 0) return;
-    pc::fileWrite(handle, text.data, text.len, error);
-    pc::fileClose(handle);
+    if (pc::FileCreate(file, handle) != 0) return;
+    pc::FileWrite(handle, text.data, text.len, error);
+    pc::FileClose(handle);
 }

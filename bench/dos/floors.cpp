@@ -34,35 +34,33 @@ void SetWindow(uint16_t bank) {
     pc::Regs r = {};
     r.ax = 0x4F05;
     r.dx = static_cast<uint16_t>(bank * (64 / granularityKb));
-    pc::int10(r, nullptr, 0);
+    pc::Int10(r, nullptr, 0);
 }
 
 // ES is set for the stores only; GCC's own code relies on ES = DS.
 void StosdWindow(uint32_t value, uint16_t dwords) {
     uint16_t saved;
     uint32_t dst = 0;
-    asm volatile(
-        "movw %%es, %[saved]\n\t"
-        "movw %[seg], %%es\n\t"
-        "rep stosl\n\t"
-        "movw %[saved], %%es"
-        : [saved] "=&r"(saved), "+D"(dst), "+c"(dwords)
-        : [seg] "r"(pc::kWindowSegment), "a"(value)
-        : "memory");
+    asm volatile("movw %%es, %[saved]\n\t"
+                 "movw %[seg], %%es\n\t"
+                 "rep stosl\n\t"
+                 "movw %[saved], %%es"
+                 : [saved] "=&r"(saved), "+D"(dst), "+c"(dwords)
+                 : [seg] "r"(pc::WINDOW_SEGMENT), "a"(value)
+                 : "memory");
 }
 
 void MovSpans(const Span* span, const Span* end) {
     for (; span != end; ++span) {
         uint32_t at = span->offset;
         uint32_t count = span->count;
-        asm volatile(
-            "1:\n\t"
-            "movb %[value], %%gs:(%[at])\n\t"
-            "incw %w[at]\n\t"
-            "loop 1b"
-            : [at] "+r"(at), "+c"(count)
-            : [value] "q"(span->value)
-            : "memory");
+        asm volatile("1:\n\t"
+                     "movb %[value], %%gs:(%[at])\n\t"
+                     "incw %w[at]\n\t"
+                     "loop 1b"
+                     : [at] "+r"(at), "+c"(count)
+                     : [value] "q"(span->value)
+                     : "memory");
     }
 }
 
@@ -102,17 +100,16 @@ __attribute__((noipa)) void UnrolledSpans(const Span* span, const Span* end, uin
 
 void StosdSpans(const Span* span, const Span* end) {
     uint16_t saved;
-    asm volatile("movw %%es, %0\n\tmovw %1, %%es" : "=&r"(saved) : "r"(pc::kWindowSegment));
+    asm volatile("movw %%es, %0\n\tmovw %1, %%es" : "=&r"(saved) : "r"(pc::WINDOW_SEGMENT));
     for (; span != end; ++span) {
         uint32_t dst = span->offset;
         uint32_t dwords = span->count >> 2;
-        asm volatile(
-            "rep stosl\n\t"
-            "movl %[rest], %%ecx\n\t"
-            "rep stosb"
-            : "+D"(dst), "+c"(dwords)
-            : "a"(span->value * 0x01010101u), [rest] "r"(uint32_t{span->count & 3u})
-            : "memory");
+        asm volatile("rep stosl\n\t"
+                     "movl %[rest], %%ecx\n\t"
+                     "rep stosb"
+                     : "+D"(dst), "+c"(dwords)
+                     : "a"(span->value * 0x01010101u), [rest] "r"(uint32_t{span->count & 3u})
+                     : "memory");
     }
     asm volatile("movw %0, %%es" : : "r"(saved));
 }
@@ -134,11 +131,11 @@ void FillScreenRepStosd(uint8_t colour) {
 uint32_t ReplayTrace(const char* file, Floor floor, uint32_t& bytes) {
     bytes = 0;
     uint16_t handle, error;
-    if (pc::fileOpen(file, pc::kOpenRead, handle) != 0) return 0;
+    if (pc::FileOpen(file, pc::OPEN_READ, handle) != 0) return 0;
     uint32_t pit = 0, readCost = PitReadCost();
     int16_t bank = -1;
     for (;;) {
-        uint16_t got = pc::fileRead(handle, chunk, sizeof chunk, error) / sizeof(Span);
+        uint16_t got = pc::FileRead(handle, chunk, sizeof chunk, error) / sizeof(Span);
         if (error != 0 || got == 0) break;
         const Span* end = chunk + got;
         for (const Span* piece = chunk; piece != end;) {
@@ -149,11 +146,11 @@ uint32_t ReplayTrace(const char* file, Floor floor, uint32_t& bytes) {
             const Span* stop = piece;
             while (stop != end && stop->bank == bank) bytes += (stop++)->count;
             uint32_t start = PitNow();
-            if (floor == Floor::BareStores) UnrolledSpans(piece, stop, UNROLLED_STORE_BYTES);
-            else if (floor == Floor::MovStores) MovSpans(piece, stop);
+            if (floor == Floor::BARE_STORES) UnrolledSpans(piece, stop, UNROLLED_STORE_BYTES);
+            else if (floor == Floor::MOV_STORES) MovSpans(piece, stop);
             else StosdSpans(piece, stop);
             pit += PitNow() - start - readCost;
-            if (floor == Floor::BareStores) {
+            if (floor == Floor::BARE_STORES) {
                 start = PitNow();
                 UnrolledSpans(piece, stop, 0);
                 pit -= PitNow() - start - readCost;
@@ -161,6 +158,6 @@ uint32_t ReplayTrace(const char* file, Floor floor, uint32_t& bytes) {
             piece = stop;
         }
     }
-    pc::fileClose(handle);
+    pc::FileClose(handle);
     return pit;
 }

@@ -6,9 +6,9 @@
 void FillScreenRepStosd(uint8_t colour);
 
 enum class Floor : uint8_t {
-    BareStores,  // one byte store through GS for each byte, unrolled: the spans' dispatch comes off
-    MovStores,   // each span as a loop of single byte mov stores through GS
-    RepStosd,    // each span as rep stosd, its last 0-3 bytes as rep stosb
+    BARE_STORES,  // one byte store through GS for each byte, unrolled: the spans' dispatch comes off
+    MOV_STORES,   // each span as a loop of single byte mov stores through GS
+    REP_STOSD,    // each span as rep stosd, its last 0-3 bytes as rep stosb
 };
 // Replays the store trace in file (written by pixmora-store-trace on the
 // host) the floor's way through the same banks. Returns the PIT counts the

@@ -10,15 +10,15 @@
 extern "C" [[noreturn]] void RunPxProbe() {
     StartLikeTheProgram();
     StartPitClock();
-    SetProbe(Probe::TimeExcluded);
-    for (const ScreenCase& c : kScreenCases) {
+    SetProbe(Probe::TIME_EXCLUDED);
+    for (const ScreenCase& c : SCREEN_CASES) {
         ResetTally();
         for (uint16_t i = 0; i < SCREEN_DRAWS; ++i) c.draw();
         ReportLine(c.name, "bios", SCREEN_DRAWS, Tally().excludedPit, 0);
     }
-    SetProbe(Probe::Off);
+    SetProbe(Probe::OFF);
     StopPitClock();
     RestoreTextMode();
     WriteBenchReport("PROBE.TXT");
-    pc::exitProgram(0);
+    pc::ExitProgram(0);
 }

@@ -7,8 +7,8 @@ PXBENCH_COMMON := bench/dos/bench_cases.cpp bench/dos/bench_report.cpp bench/dos
 PXBENCH_SOURCES := $(PXBENCH_COMMON) bench/dos/timed_main.cpp bench/dos/floors.cpp
 PXPROBE_SOURCES := $(PXBENCH_COMMON) bench/dos/probe_main.cpp bench/dos/seam_probe.cpp
 PXKEYS_SOURCES := bench/dos/keys_main.cpp bench/dos/bench_report.cpp
-PXPROBE_WRAPS := $(addprefix --wrap=,_ZN2pc5int10ERNS_4RegsEPvt _ZN2pc8fileOpenEPKchRt \
-  _ZN2pc8fileReadEtPvtRt _ZN2pc9fileCloseEt)
+PXPROBE_WRAPS := $(addprefix --wrap=,_ZN2pc5Int10ERNS_4RegsEPvt _ZN2pc8FileOpenEPKchRt \
+  _ZN2pc8FileReadEtPvtRt _ZN2pc9FileCloseEt)
 
 $(foreach l,PIXMORA KIT PLATFORM,$(eval $(call DOS_LIBRARY,$(BUILD)/bench-dos,$(l))))
 $(eval $(call DOS_PROGRAM,$(BUILD)/bench-dos,PXBENCH.COM,$(PXBENCH_SOURCES),,RunPxBench,PIXMORA KIT))

@@ -3,8 +3,8 @@
 #include <stdint.h>
 
 enum class Probe : uint8_t {
-    Off,           // calls pass straight through
-    TimeExcluded,  // BIOS (INT 10h) and file calls are timed in PIT counts
+    OFF,            // calls pass straight through
+    TIME_EXCLUDED,  // BIOS (INT 10h) and file calls are timed in PIT counts
 };
 
 struct SeamTally {

@@ -16,16 +16,16 @@
 namespace {
 
 constexpr uint8_t EMBOSS_FONT = 6;
-constexpr Bytes kLine = "Dieses Programm ist als Recycling-Produkt entstanden, ganz einfach";
+constexpr Bytes LINE = "Dieses Programm ist als Recycling-Produkt entstanden, ganz einfach";
 uint8_t colour;
 
 void FillFullScreen() { FillBox(0, 0, 639, 479, ++colour); }
 void RepStosdFullScreen() { FillScreenRepStosd(++colour); }
-void PrintLine() { PrintFontText(0, 100, kLine, ++colour, -1); }
+void PrintLine() { PrintFontText(0, 100, LINE, ++colour, -1); }
 
 void SaveScreen() {
     BmpFileName name;
-    name.put("BENCH.BMP");
+    name.Put("BENCH.BMP");
     SaveScreenBmp(name);
 }
 
@@ -34,7 +34,7 @@ struct KitCase {
     void (*draw)();
     uint16_t draws;
 };
-constexpr KitCase kKitCases[] = {
+constexpr KitCase KIT_CASES[] = {
     {"FillBoxFullScreen", FillFullScreen, 8},
     {"RepStosdFullScreen", RepStosdFullScreen, 8},
     {"PrintFontTextPerGlyph", PrintLine, 16},
@@ -50,7 +50,7 @@ uint32_t TimeDraws(void (*draw)(), uint16_t draws) {
 // "MENU" on the command line: the menu from start only.
 bool MenuOnly() {
     char tail[16];
-    uint8_t len = pc::commandTail(tail, sizeof tail);
+    uint8_t len = pc::CommandTail(tail, sizeof tail);
     for (uint8_t i = 0; i + 4 <= len; ++i)
         if (tail[i] == 'M' && tail[i + 1] == 'E' && tail[i + 2] == 'N' && tail[i + 3] == 'U') return true;
     return false;
@@ -60,7 +60,7 @@ bool MenuOnly() {
     StopPitClock();
     RestoreTextMode();
     WriteBenchReport("BENCH.TXT");
-    pc::exitProgram(0);
+    pc::ExitProgram(0);
 }
 
 }  // namespace
@@ -73,17 +73,17 @@ extern "C" [[noreturn]] void RunPxBench() {
     DrawMainMenu();
     ReportLine("MenuFromStart", "draw", 1, PitNow() - start, 0);
     if (MenuOnly()) Finish();
-    for (const ScreenCase& c : kScreenCases) {
+    for (const ScreenCase& c : SCREEN_CASES) {
         ReportLine(c.name, "draw", SCREEN_DRAWS, TimeDraws(c.draw, SCREEN_DRAWS), 0);
         uint32_t bytes;
-        uint32_t pit = ReplayTrace(c.trace, Floor::BareStores, bytes);
+        uint32_t pit = ReplayTrace(c.trace, Floor::BARE_STORES, bytes);
         ReportLine(c.name, "bare", 1, pit, bytes);
-        pit = ReplayTrace(c.trace, Floor::MovStores, bytes);
+        pit = ReplayTrace(c.trace, Floor::MOV_STORES, bytes);
         ReportLine(c.name, "mov", 1, pit, bytes);
-        pit = ReplayTrace(c.trace, Floor::RepStosd, bytes);
+        pit = ReplayTrace(c.trace, Floor::REP_STOSD, bytes);
         ReportLine(c.name, "stosd", 1, pit, bytes);
     }
     LoadFont(FontTableEntry(EMBOSS_FONT));
-    for (const KitCase& c : kKitCases) ReportLine(c.name, "draw", c.draws, TimeDraws(c.draw, c.draws), 0);
+    for (const KitCase& c : KIT_CASES) ReportLine(c.name, "draw", c.draws, TimeDraws(c.draw, c.draws), 0);
     Finish();
 }

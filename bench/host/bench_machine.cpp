@@ -10,13 +10,12 @@
 namespace bench {
 
 const std::string& FontDir() {
-    static const std::string dir = [] {
+    static const std::string DIR = [] {
         std::string scratch = testing_support::ScratchDir();
-        std::filesystem::copy(std::filesystem::path(PIXMORA_ROOT) / "fonts",
-                              std::filesystem::path(scratch) / "fonts");
+        std::filesystem::copy(std::filesystem::path(PIXMORA_ROOT) / "fonts", std::filesystem::path(scratch) / "fonts");
         return scratch;
     }();
-    return dir;
+    return DIR;
 }
 
 vpc::Card Card155() {
@@ -26,7 +25,7 @@ vpc::Card Card155() {
         uint16_t height = i == 1 ? 480 : static_cast<uint16_t>(200 + 8 * (i / 20));
         rows.push_back({static_cast<uint16_t>(0x100 + i), width, height, 8});
     }
-    return vpc::cardFromModes(rows);
+    return vpc::CardFromModes(rows);
 }
 
 void ScreenMachine(const vpc::Card& card) {
@@ -42,16 +41,16 @@ void MeasureDrawing(benchmark::State& state, const std::function<void()>& draw) 
         draw();
         benchmark::ClobberMemory();
     }
-    SetProbe(Probe::Count);
+    SetProbe(Probe::COUNT);
     ResetTally();
     draw();
     SeamTally counted = Tally();
-    constexpr int kTimedDraws = 3;
-    SetProbe(Probe::TimeExcluded);
+    constexpr int TIMED_DRAWS = 3;
+    SetProbe(Probe::TIME_EXCLUDED);
     ResetTally();
-    for (int i = 0; i < kTimedDraws; ++i) draw();
-    int64_t excluded = Tally().excludedNs / kTimedDraws;
-    SetProbe(Probe::Off);
+    for (int i = 0; i < TIMED_DRAWS; ++i) draw();
+    int64_t excluded = Tally().excludedNs / TIMED_DRAWS;
+    SetProbe(Probe::OFF);
     state.counters["bios_calls"] = static_cast<double>(counted.biosCalls);
     state.counters["file_calls"] = static_cast<double>(counted.fileCalls);
     state.counters["excluded_ns"] = static_cast<double>(excluded);

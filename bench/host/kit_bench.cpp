@@ -12,41 +12,41 @@
 
 namespace {
 
-constexpr uint32_t kScreenBytes = 640 * 480;
+constexpr uint32_t SCREEN_BYTES = 640 * 480;
 constexpr uint8_t EMBOSS_FONT = 6;
-constexpr Bytes kLine = "Dieses Programm ist als Recycling-Produkt entstanden, ganz einfach";
+constexpr Bytes LINE = "Dieses Programm ist als Recycling-Produkt entstanden, ganz einfach";
 
 void BM_FillBoxFullScreen(benchmark::State& state) {
-    bench::ScreenMachine(vpc::defaultCard());
+    bench::ScreenMachine(vpc::DefaultCard());
     uint8_t colour = 0;
     bench::MeasureDrawing(state, [&] { FillBox(0, 0, 639, 479, ++colour); });
 }
 
 void BM_MemsetFullScreen(benchmark::State& state) {
-    bench::ScreenMachine(vpc::defaultCard());
-    uint8_t* video = vpc::videoMemory();
+    bench::ScreenMachine(vpc::DefaultCard());
+    uint8_t* video = vpc::VideoMemory();
     uint8_t colour = 0;
     for (auto _ : state) {
-        std::memset(video, ++colour, kScreenBytes);
+        std::memset(video, ++colour, SCREEN_BYTES);
         benchmark::ClobberMemory();
     }
-    state.counters["stores"] = kScreenBytes;
+    state.counters["stores"] = SCREEN_BYTES;
 }
 
 void BM_PrintFontTextPerGlyph(benchmark::State& state) {
-    bench::ScreenMachine(vpc::defaultCard());
+    bench::ScreenMachine(vpc::DefaultCard());
     LoadFont(FontTableEntry(EMBOSS_FONT));
     uint8_t colour = 0;
-    bench::MeasureDrawing(state, [&] { PrintFontText(0, 100, kLine, ++colour, -1); });
-    state.counters["glyphs"] = kLine.len;
+    bench::MeasureDrawing(state, [&] { PrintFontText(0, 100, LINE, ++colour, -1); });
+    state.counters["glyphs"] = LINE.len;
 }
 
 void BM_SaveScreenBmp(benchmark::State& state) {
-    bench::ScreenMachine(vpc::defaultCard());
+    bench::ScreenMachine(vpc::DefaultCard());
     FillBox(0, 0, 639, 479, 7);
     bench::MeasureDrawing(state, [] {
         BmpFileName name;
-        name.put("bench.bmp");
+        name.Put("bench.bmp");
         SaveScreenBmp(name);
     });
 }

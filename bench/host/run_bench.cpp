@@ -10,10 +10,10 @@ void BM_HeadlessAutomaticRun(benchmark::State& state) {
     vpc::Options options;
     options.dosDir = bench::FontDir();
     for (auto _ : state) {
-        int status = testing_support::RunFreshProgram(vpc::defaultCard(), options);
+        int status = testing_support::RunFreshProgram(vpc::DefaultCard(), options);
         if (status != 0) state.SkipWithError("the automatic run did not end with status 0");
     }
-    state.counters["virtual_s"] = vpc::clockHundredths() / 100.0 - options.clockStart / 100.0;
+    state.counters["virtual_s"] = vpc::ClockHundredths() / 100.0 - options.clockStart / 100.0;
 }
 
 }  // namespace

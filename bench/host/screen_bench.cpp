@@ -13,14 +13,14 @@ void Screen(benchmark::State& state, const vpc::Card& card, void (*draw)()) {
     bench::MeasureDrawing(state, draw);
 }
 
-void BM_Background(benchmark::State& s) { Screen(s, vpc::defaultCard(), DrawBackground); }
-void BM_MainMenu(benchmark::State& s) { Screen(s, vpc::defaultCard(), DrawMainMenu); }
-void BM_ModeList(benchmark::State& s) { Screen(s, vpc::loadCard("dosbox-s3"), ShowModeList); }
+void BM_Background(benchmark::State& s) { Screen(s, vpc::DefaultCard(), DrawBackground); }
+void BM_MainMenu(benchmark::State& s) { Screen(s, vpc::DefaultCard(), DrawMainMenu); }
+void BM_ModeList(benchmark::State& s) { Screen(s, vpc::LoadCard("dosbox-s3"), ShowModeList); }
 void BM_ModeList155(benchmark::State& s) { Screen(s, bench::Card155(), ShowModeList); }
-void BM_Palette(benchmark::State& s) { Screen(s, vpc::defaultCard(), ShowPalette); }
-void BM_Fonts(benchmark::State& s) { Screen(s, vpc::defaultCard(), ShowFonts); }
-void BM_About1(benchmark::State& s) { Screen(s, vpc::defaultCard(), ShowAboutPage1); }
-void BM_About2(benchmark::State& s) { Screen(s, vpc::defaultCard(), ShowAboutPage2); }
+void BM_Palette(benchmark::State& s) { Screen(s, vpc::DefaultCard(), ShowPalette); }
+void BM_Fonts(benchmark::State& s) { Screen(s, vpc::DefaultCard(), ShowFonts); }
+void BM_About1(benchmark::State& s) { Screen(s, vpc::DefaultCard(), ShowAboutPage1); }
+void BM_About2(benchmark::State& s) { Screen(s, vpc::DefaultCard(), ShowAboutPage2); }
 
 }  // namespace
 

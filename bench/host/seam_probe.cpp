@@ -10,31 +10,30 @@ namespace bench {
 
 namespace {
 
-Probe probe = Probe::Off;
+Probe probe = Probe::OFF;
 SeamTally tally;
 int64_t clockCost = 0;  // what one timed interval adds by its two clock reads
 
 int64_t Now() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 int64_t MeasureClockCost() {
-    constexpr int kRounds = 100000;
+    constexpr int ROUNDS = 100000;
     int64_t start = Now();
-    for (int i = 0; i < kRounds; ++i) Now();
-    return (Now() - start) / kRounds;
+    for (int i = 0; i < ROUNDS; ++i) Now();
+    return (Now() - start) / ROUNDS;
 }
 
 template <typename Call>
 void Excluded(uint64_t& counter, Call call) {
-    if (probe == Probe::Off) {
+    if (probe == Probe::OFF) {
         call();
         return;
     }
     ++counter;
-    if (probe == Probe::Count) {
+    if (probe == Probe::COUNT) {
         call();
         return;
     }
@@ -46,7 +45,7 @@ void Excluded(uint64_t& counter, Call call) {
 }  // namespace
 
 void SetProbe(Probe p) {
-    if (p == Probe::TimeExcluded && clockCost == 0) clockCost = MeasureClockCost();
+    if (p == Probe::TIME_EXCLUDED && clockCost == 0) clockCost = MeasureClockCost();
     probe = p;
 }
 
@@ -57,25 +56,25 @@ const SeamTally& Tally() { return tally; }
 
 extern "C" {
 
-void __wrap__ZN2pc5int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen) {
-    bench::Excluded(bench::tally.biosCalls, [&] { __real__ZN2pc5int10ERNS_4RegsEPvt(r, block, blockLen); });
+void __wrap__ZN2pc5Int10ERNS_4RegsEPvt(pc::Regs& r, void* block, uint16_t blockLen) {
+    bench::Excluded(bench::tally.biosCalls, [&] { __real__ZN2pc5Int10ERNS_4RegsEPvt(r, block, blockLen); });
 }
 
-uint16_t __wrap__ZN2pc8fileOpenEPKchRt(const char* path, uint8_t access, uint16_t& handle) {
+uint16_t __wrap__ZN2pc8FileOpenEPKchRt(const char* path, uint8_t access, uint16_t& handle) {
     uint16_t result = 0;
-    bench::Excluded(bench::tally.fileCalls, [&] { result = __real__ZN2pc8fileOpenEPKchRt(path, access, handle); });
+    bench::Excluded(bench::tally.fileCalls, [&] { result = __real__ZN2pc8FileOpenEPKchRt(path, access, handle); });
     return result;
 }
 
-uint16_t __wrap__ZN2pc8fileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len, uint16_t& error) {
+uint16_t __wrap__ZN2pc8FileReadEtPvtRt(uint16_t handle, void* dst, uint16_t len, uint16_t& error) {
     uint16_t result = 0;
-    bench::Excluded(bench::tally.fileCalls, [&] { result = __real__ZN2pc8fileReadEtPvtRt(handle, dst, len, error); });
+    bench::Excluded(bench::tally.fileCalls, [&] { result = __real__ZN2pc8FileReadEtPvtRt(handle, dst, len, error); });
     return result;
 }
 
-uint16_t __wrap__ZN2pc9fileCloseEt(uint16_t handle) {
+uint16_t __wrap__ZN2pc9FileCloseEt(uint16_t handle) {
     uint16_t error = 0;
-    bench::Excluded(bench::tally.fileCalls, [&] { error = __real__ZN2pc9fileCloseEt(handle); });
+    bench::Excluded(bench::tally.fileCalls, [&] { error = __real__ZN2pc9FileCloseEt(handle); });
     return error;
 }
 

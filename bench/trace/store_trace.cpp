@@ -34,7 +34,7 @@ struct Span {
 std::vector<Span> trace;
 
 void Record(uint16_t off, uint8_t value, uint32_t len) {
-    uint32_t window = vpc::windowOffset();
+    uint32_t window = vpc::WindowOffset();
     if (window & 0xFFFF) {
         std::fprintf(stderr, "window at %u: not a 64 KB bank\n", window);
         std::exit(1);
@@ -42,8 +42,7 @@ void Record(uint16_t off, uint8_t value, uint32_t len) {
     uint8_t bank = static_cast<uint8_t>(window >> 16);
     if (!trace.empty()) {
         Span& last = trace.back();
-        if (last.bank == bank && last.value == value && last.offset + last.count == off &&
-            last.count + len <= 0xFFFF) {
+        if (last.bank == bank && last.value == value && last.offset + last.count == off && last.count + len <= 0xFFFF) {
             last.count += len;
             return;
         }
@@ -52,18 +51,18 @@ void Record(uint16_t off, uint8_t value, uint32_t len) {
 }
 
 void Store(uint16_t off, uint8_t value, uint32_t len) {
-    uint32_t at = vpc::windowOffset() + off;
-    uint32_t size = vpc::videoMemorySize();
-    if (at < size) std::memset(vpc::videoMemory() + at, value, std::min(len, size - at));
+    uint32_t at = vpc::WindowOffset() + off;
+    uint32_t size = vpc::VideoMemorySize();
+    if (at < size) std::memset(vpc::VideoMemory() + at, value, std::min(len, size - at));
 }
 
 struct Screen {
     const char* file;
     void (*draw)();
 };
-constexpr Screen kScreens[] = {
-    {"BG.TRC", DrawBackground}, {"MENU.TRC", DrawMainMenu},     {"MODES.TRC", ShowModeList},
-    {"PAL.TRC", ShowPalette},   {"FONTS.TRC", ShowFonts},       {"ABOUT1.TRC", ShowAboutPage1},
+constexpr Screen SCREENS[] = {
+    {"BG.TRC", DrawBackground},     {"MENU.TRC", DrawMainMenu}, {"MODES.TRC", ShowModeList},
+    {"PAL.TRC", ShowPalette},       {"FONTS.TRC", ShowFonts},   {"ABOUT1.TRC", ShowAboutPage1},
     {"ABOUT2.TRC", ShowAboutPage2},
 };
 
@@ -71,20 +70,20 @@ constexpr Screen kScreens[] = {
 
 namespace pc {
 
-void windowPut(uint16_t off, uint8_t value) {
+void WindowPut(uint16_t off, uint8_t value) {
     Record(off, value, 1);
     Store(off, value, 1);
 }
 
-void windowFill(uint16_t off, uint8_t value, uint16_t len) {
+void WindowFill(uint16_t off, uint8_t value, uint16_t len) {
     if (len == 0) return;
     Record(off, value, len);
     Store(off, value, len);
 }
 
-void windowPutBits(uint16_t off, uint8_t bits, uint8_t value) {
+void WindowPutBits(uint16_t off, uint8_t bits, uint8_t value) {
     for (uint16_t k = 0; bits != 0; ++k, bits = static_cast<uint8_t>(bits << 1))
-        if (bits & 0x80) windowPut(static_cast<uint16_t>(off + k), value);
+        if (bits & 0x80) WindowPut(static_cast<uint16_t>(off + k), value);
 }
 
 }  // namespace pc
@@ -99,22 +98,23 @@ int main(int argc, char** argv) {
     vpc::Options options;
     options.dosDir = argv[1];
     // The card DOSBox's svga_s3 machine shows PXBENCH.COM, so that the mode list is the same.
-    testing_support::FreshMachine(vpc::loadCard("dosbox-s3"), options);
+    testing_support::FreshMachine(vpc::LoadCard("dosbox-s3"), options);
     int16_t bpp = 8;
     SetMode640x480(bpp);
     FillFontTable();
     std::string calls;
-    for (const Screen& s : kScreens) {
+    for (const Screen& s : SCREENS) {
         trace.clear();
-        int bankCalls = vpc::bankCallCount(), modeInfoCalls = vpc::modeInfoCallCount();
+        int bankCalls = vpc::BankCallCount(), modeInfoCalls = vpc::ModeInfoCallCount();
         s.draw();
-        calls += std::string(s.file) + " " + std::to_string(vpc::bankCallCount() - bankCalls) + " " +
-                 std::to_string(vpc::modeInfoCallCount() - modeInfoCalls) + "\n";
+        calls += std::string(s.file) + " " + std::to_string(vpc::BankCallCount() - bankCalls) + " " +
+                 std::to_string(vpc::ModeInfoCallCount() - modeInfoCalls) + "\n";
         std::vector<uint8_t> bytes;
         uint64_t stored = 0;
         for (const Span& span : trace) {
-            uint8_t record[6] = {uint8_t(span.offset), uint8_t(span.offset >> 8), uint8_t(span.count),
-                                 uint8_t(span.count >> 8), span.value, span.bank};
+            uint8_t record[6] = {uint8_t(span.offset), uint8_t(span.offset >> 8),
+                                 uint8_t(span.count),  uint8_t(span.count >> 8),
+                                 span.value,           span.bank};
             bytes.insert(bytes.end(), record, record + 6);
             stored += span.count;
         }

@@ -10,14 +10,14 @@ class Frontend {
 public:
     virtual ~Frontend() = default;
     // Runs the program on the card; returns its exit status.
-    virtual int run(const Card& card, const Options& options, ProgramEntry program) = 0;
+    virtual int Run(const Card& card, const Options& options, ProgramEntry program) = 0;
 };
 
 // Virtual clock, keys from the script, screenshots at every timed wait.
-std::unique_ptr<Frontend> makeHeadlessFrontend();
+std::unique_ptr<Frontend> MakeHeadlessFrontend();
 
 // An SDL window on the real clock, keys from the keyboard; scale 0 fits the
 // desktop. Null, with the reason, when no window can open.
-std::unique_ptr<Frontend> makeWindowFrontend(int scale, std::string& error);
+std::unique_ptr<Frontend> MakeWindowFrontend(int scale, std::string& error);
 
 }  // namespace vpc

@@ -7,13 +7,13 @@ namespace {
 
 class HeadlessFrontend final : public Frontend {
 public:
-    int run(const Card& card, const Options& options, ProgramEntry program) override {
-        return runProgram(card, options, program);
+    int Run(const Card& card, const Options& options, ProgramEntry program) override {
+        return RunProgram(card, options, program);
     }
 };
 
 }  // namespace
 
-std::unique_ptr<Frontend> makeHeadlessFrontend() { return std::make_unique<HeadlessFrontend>(); }
+std::unique_ptr<Frontend> MakeHeadlessFrontend() { return std::make_unique<HeadlessFrontend>(); }
 
 }  // namespace vpc

@@ -14,18 +14,15 @@ struct ExtendedKey {
     uint8_t plain, shift, ctrl, alt;
 };
 
-constexpr ExtendedKey kExtendedKeys[] = {
-    {SDLK_F1, 0x3B, 0x54, 0x5E, 0x68},   {SDLK_F2, 0x3C, 0x55, 0x5F, 0x69},
-    {SDLK_F3, 0x3D, 0x56, 0x60, 0x6A},   {SDLK_F4, 0x3E, 0x57, 0x61, 0x6B},
-    {SDLK_F5, 0x3F, 0x58, 0x62, 0x6C},   {SDLK_F6, 0x40, 0x59, 0x63, 0x6D},
-    {SDLK_F7, 0x41, 0x5A, 0x64, 0x6E},   {SDLK_F8, 0x42, 0x5B, 0x65, 0x6F},
-    {SDLK_F9, 0x43, 0x5C, 0x66, 0x70},   {SDLK_F10, 0x44, 0x5D, 0x67, 0x71},
-    {SDLK_F11, 0x85, 0x87, 0x89, 0x8B},  {SDLK_F12, 0x86, 0x88, 0x8A, 0x8C},
-    {SDLK_UP, 0x48, 0, 0x8D, 0x98},      {SDLK_DOWN, 0x50, 0, 0x91, 0xA0},
-    {SDLK_LEFT, 0x4B, 0, 0x73, 0x9B},    {SDLK_RIGHT, 0x4D, 0, 0x74, 0x9D},
-    {SDLK_HOME, 0x47, 0, 0x77, 0x97},    {SDLK_END, 0x4F, 0, 0x75, 0x9F},
-    {SDLK_PAGEUP, 0x49, 0, 0x84, 0x99},  {SDLK_PAGEDOWN, 0x51, 0, 0x76, 0xA1},
-    {SDLK_INSERT, 0x52, 0, 0x92, 0xA2},  {SDLK_DELETE, 0x53, 0, 0x93, 0xA3},
+constexpr ExtendedKey EXTENDED_KEYS[] = {
+    {SDLK_F1, 0x3B, 0x54, 0x5E, 0x68},  {SDLK_F2, 0x3C, 0x55, 0x5F, 0x69},    {SDLK_F3, 0x3D, 0x56, 0x60, 0x6A},
+    {SDLK_F4, 0x3E, 0x57, 0x61, 0x6B},  {SDLK_F5, 0x3F, 0x58, 0x62, 0x6C},    {SDLK_F6, 0x40, 0x59, 0x63, 0x6D},
+    {SDLK_F7, 0x41, 0x5A, 0x64, 0x6E},  {SDLK_F8, 0x42, 0x5B, 0x65, 0x6F},    {SDLK_F9, 0x43, 0x5C, 0x66, 0x70},
+    {SDLK_F10, 0x44, 0x5D, 0x67, 0x71}, {SDLK_F11, 0x85, 0x87, 0x89, 0x8B},   {SDLK_F12, 0x86, 0x88, 0x8A, 0x8C},
+    {SDLK_UP, 0x48, 0, 0x8D, 0x98},     {SDLK_DOWN, 0x50, 0, 0x91, 0xA0},     {SDLK_LEFT, 0x4B, 0, 0x73, 0x9B},
+    {SDLK_RIGHT, 0x4D, 0, 0x74, 0x9D},  {SDLK_HOME, 0x47, 0, 0x77, 0x97},     {SDLK_END, 0x4F, 0, 0x75, 0x9F},
+    {SDLK_PAGEUP, 0x49, 0, 0x84, 0x99}, {SDLK_PAGEDOWN, 0x51, 0, 0x76, 0xA1}, {SDLK_INSERT, 0x52, 0, 0x92, 0xA2},
+    {SDLK_DELETE, 0x53, 0, 0x93, 0xA3},
 };
 
 // The number pad's cursor keys while Num Lock is off; with it on they type digits.
@@ -33,11 +30,10 @@ struct PadKey {
     SDL_Keycode pad, cursor;
 };
 
-constexpr PadKey kPadKeys[] = {
-    {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},   {SDLK_KP_4, SDLK_LEFT},
-    {SDLK_KP_6, SDLK_RIGHT},  {SDLK_KP_7, SDLK_HOME},   {SDLK_KP_1, SDLK_END},
-    {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN}, {SDLK_KP_0, SDLK_INSERT},
-    {SDLK_KP_PERIOD, SDLK_DELETE},
+constexpr PadKey PAD_KEYS[] = {
+    {SDLK_KP_8, SDLK_UP},     {SDLK_KP_2, SDLK_DOWN},        {SDLK_KP_4, SDLK_LEFT},   {SDLK_KP_6, SDLK_RIGHT},
+    {SDLK_KP_7, SDLK_HOME},   {SDLK_KP_1, SDLK_END},         {SDLK_KP_9, SDLK_PAGEUP}, {SDLK_KP_3, SDLK_PAGEDOWN},
+    {SDLK_KP_0, SDLK_INSERT}, {SDLK_KP_PERIOD, SDLK_DELETE},
 };
 
 // Keys with a character that SDL does not send as text; Ctrl changes some.
@@ -46,25 +42,24 @@ struct ControlKey {
     uint8_t ascii, ctrlAscii, scan;
 };
 
-constexpr ControlKey kControlKeys[] = {
-    {SDLK_ESCAPE, 27, 27, 0x01},  {SDLK_RETURN, 13, 10, 0x1C},   {SDLK_KP_ENTER, 13, 10, 0x1C},
+constexpr ControlKey CONTROL_KEYS[] = {
+    {SDLK_ESCAPE, 27, 27, 0x01},    {SDLK_RETURN, 13, 10, 0x1C}, {SDLK_KP_ENTER, 13, 10, 0x1C},
     {SDLK_BACKSPACE, 8, 127, 0x0E}, {SDLK_TAB, 9, 9, 0x0F},
 };
 
-
 // The code page 437 character of a typed code point; -1 when it has none.
-int cp437Of(uint32_t codePoint) {
+int Cp437Of(uint32_t codePoint) {
     if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
     // The German keyboard driver types these two at their places among the control codes.
     if (codePoint == 0x00B6) return 0x14;
     if (codePoint == 0x00A7) return 0x15;
     for (int i = 0; i < 128; ++i)
-        if (kCp437UpperHalf[i] == codePoint) return 0x80 + i;
+        if (CP437_UPPER_HALF[i] == codePoint) return 0x80 + i;
     return -1;
 }
 
 // The next code point of UTF-8 text; a malformed byte stands for itself and never matches.
-uint32_t nextCodePoint(const unsigned char*& p) {
+uint32_t NextCodePoint(const unsigned char*& p) {
     unsigned char lead = *p++;
     int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
     if (lead >= 0x80 && more == 0) return 0xFFFD;
@@ -78,12 +73,12 @@ uint32_t nextCodePoint(const unsigned char*& p) {
 
 }  // namespace
 
-bool dosKeyForKeyDown(SDL_Keycode key, uint16_t modifiers, DosKey& out) {
+bool DosKeyForKeyDown(SDL_Keycode key, uint16_t modifiers, DosKey& out) {
     bool shift = modifiers & KMOD_SHIFT, ctrl = modifiers & KMOD_CTRL, alt = modifiers & KMOD_ALT;
     if (!(modifiers & KMOD_NUM))
-        for (const PadKey& p : kPadKeys)
+        for (const PadKey& p : PAD_KEYS)
             if (p.pad == key) key = p.cursor;
-    for (const ExtendedKey& e : kExtendedKeys) {
+    for (const ExtendedKey& e : EXTENDED_KEYS) {
         if (e.key != key) continue;
         uint8_t scan = alt ? e.alt : ctrl ? e.ctrl : shift ? e.shift : e.plain;
         out = {0, scan ? scan : e.plain};
@@ -93,7 +88,7 @@ bool dosKeyForKeyDown(SDL_Keycode key, uint16_t modifiers, DosKey& out) {
         out = {0, 0x0F};
         return true;
     }
-    for (const ControlKey& c : kControlKeys) {
+    for (const ControlKey& c : CONTROL_KEYS) {
         if (c.key != key) continue;
         out = {ctrl ? c.ctrlAscii : c.ascii, c.scan};
         return true;
@@ -106,11 +101,11 @@ bool dosKeyForKeyDown(SDL_Keycode key, uint16_t modifiers, DosKey& out) {
     return false;
 }
 
-std::vector<DosKey> dosKeysForText(const char* utf8) {
+std::vector<DosKey> DosKeysForText(const char* utf8) {
     std::vector<DosKey> keys;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8);
     while (*p) {
-        int code = cp437Of(nextCodePoint(p));
+        int code = Cp437Of(NextCodePoint(p));
         if (code >= 0) keys.push_back({static_cast<uint8_t>(code), 0});
     }
     return keys;

@@ -15,10 +15,10 @@ struct DosKey {
 // The DOS key of a key press that typed text does not bring (Esc, Enter,
 // cursor and function keys, Ctrl+letter); false for keys that come as
 // text, modifiers alone and keys a PC keyboard does not have.
-bool dosKeyForKeyDown(SDL_Keycode key, uint16_t modifiers, DosKey& out);
+bool DosKeyForKeyDown(SDL_Keycode key, uint16_t modifiers, DosKey& out);
 
 // Typed text (UTF-8) as code page 437 characters; characters the page
 // lacks are dropped.
-std::vector<DosKey> dosKeysForText(const char* utf8);
+std::vector<DosKey> DosKeysForText(const char* utf8);
 
 }  // namespace vpc

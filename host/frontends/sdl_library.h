@@ -8,32 +8,32 @@ namespace vpc {
 
 // The SDL functions the window calls, looked up in libSDL2 at run time.
 struct SdlLibrary {
-    decltype(&SDL_SetHint) SetHint;
-    decltype(&SDL_Init) Init;
-    decltype(&SDL_Quit) Quit;
-    decltype(&SDL_GetError) GetError;
-    decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver;
-    decltype(&SDL_GetDisplayUsableBounds) GetDisplayUsableBounds;
-    decltype(&SDL_CreateWindow) CreateWindow;
-    decltype(&SDL_DestroyWindow) DestroyWindow;
-    decltype(&SDL_CreateRenderer) CreateRenderer;
-    decltype(&SDL_DestroyRenderer) DestroyRenderer;
-    decltype(&SDL_CreateTexture) CreateTexture;
-    decltype(&SDL_DestroyTexture) DestroyTexture;
-    decltype(&SDL_UpdateTexture) UpdateTexture;
-    decltype(&SDL_RenderSetLogicalSize) RenderSetLogicalSize;
-    decltype(&SDL_SetRenderDrawColor) SetRenderDrawColor;
-    decltype(&SDL_RenderClear) RenderClear;
-    decltype(&SDL_RenderCopy) RenderCopy;
-    decltype(&SDL_RenderPresent) RenderPresent;
-    decltype(&SDL_StartTextInput) StartTextInput;
-    decltype(&SDL_PollEvent) PollEvent;
-    decltype(&SDL_GetTicks64) GetTicks64;
-    decltype(&SDL_Delay) Delay;
+    decltype(&SDL_SetHint) setHint;
+    decltype(&SDL_Init) init;
+    decltype(&SDL_Quit) quit;
+    decltype(&SDL_GetError) getError;
+    decltype(&SDL_GetCurrentVideoDriver) getCurrentVideoDriver;
+    decltype(&SDL_GetDisplayUsableBounds) getDisplayUsableBounds;
+    decltype(&SDL_CreateWindow) createWindow;
+    decltype(&SDL_DestroyWindow) destroyWindow;
+    decltype(&SDL_CreateRenderer) createRenderer;
+    decltype(&SDL_DestroyRenderer) destroyRenderer;
+    decltype(&SDL_CreateTexture) createTexture;
+    decltype(&SDL_DestroyTexture) destroyTexture;
+    decltype(&SDL_UpdateTexture) updateTexture;
+    decltype(&SDL_RenderSetLogicalSize) renderSetLogicalSize;
+    decltype(&SDL_SetRenderDrawColor) setRenderDrawColor;
+    decltype(&SDL_RenderClear) renderClear;
+    decltype(&SDL_RenderCopy) renderCopy;
+    decltype(&SDL_RenderPresent) renderPresent;
+    decltype(&SDL_StartTextInput) startTextInput;
+    decltype(&SDL_PollEvent) pollEvent;
+    decltype(&SDL_GetTicks64) getTicks64;
+    decltype(&SDL_Delay) delay;
 };
 
 // libSDL2, loaded on the first call and kept; null, with the reason, when
 // it or one of its functions is missing.
-const SdlLibrary* loadSdl(std::string& error);
+const SdlLibrary* LoadSdl(std::string& error);
 
 }  // namespace vpc

@@ -7,14 +7,14 @@
 
 namespace vpc {
 
-constexpr int kTextColumns = 80, kTextRows = 25;
-constexpr int kCellWidth = 8, kCellHeight = 16;
+constexpr int TEXT_COLUMNS = 80, TEXT_ROWS = 25;
+constexpr int CELL_WIDTH = 8, CELL_HEIGHT = 16;
 
 // Renders the last rows of text ("\r\n" ends a line, long lines wrap) in
 // light grey on black with an 8 x 16 character set of 256 x 16 bytes.
-Screen textScreen(const std::string& text, const uint8_t* font8x16);
+Screen TextScreen(const std::string& text, const uint8_t* font8x16);
 
 // The same with the ROM's 8 x 16 set of the virtual PC and its text output.
-Screen currentTextScreen();
+Screen CurrentTextScreen();
 
 }  // namespace vpc

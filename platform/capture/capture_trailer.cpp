@@ -5,20 +5,20 @@
 
 namespace {
 
-constexpr char kTag[8] = {'V', 'B', 'E', 'T', 'A', 'I', 'L', 0};
+constexpr char TAG[8] = {'V', 'B', 'E', 'T', 'A', 'I', 'L', 0};
 
 }  // namespace
 
-void PutTrailerHead(const CaptureTrailer& trailer, uint8_t out[kTrailerHeadSize]) {
+void PutTrailerHead(const CaptureTrailer& trailer, uint8_t out[TRAILER_HEAD_SIZE]) {
     WriteLe16(out, 0xFFFF);
-    for (uint16_t i = 0; i < 8; ++i) out[2 + i] = static_cast<uint8_t>(kTag[i]);
-    out[10] = static_cast<uint8_t>(trailer.flags | kTrailerChecked);
+    for (uint16_t i = 0; i < 8; ++i) out[2 + i] = static_cast<uint8_t>(TAG[i]);
+    out[10] = static_cast<uint8_t>(trailer.flags | TRAILER_CHECKED);
     out[11] = trailer.edidState;
     WriteLe16(out + 12, trailer.count);
-    for (uint16_t i = 0; i < kEdidSize; ++i) out[14 + i] = trailer.edid[i];
+    for (uint16_t i = 0; i < EDID_SIZE; ++i) out[14 + i] = trailer.edid[i];
 }
 
-void PutVerdict(const ModeVerdict& v, uint8_t out[kVerdictSize]) {
+void PutVerdict(const ModeVerdict& v, uint8_t out[VERDICT_SIZE]) {
     WriteLe16(out, v.mode);
     WriteLe16(out + 2, v.width);
     WriteLe16(out + 4, v.height);
@@ -45,21 +45,21 @@ void PutVerdict(const ModeVerdict& v, uint8_t out[kVerdictSize]) {
 }
 
 bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
-    if (len < kTrailerHeadSize || ReadLe16(bytes) != 0xFFFF) return false;
+    if (len < TRAILER_HEAD_SIZE || ReadLe16(bytes) != 0xFFFF) return false;
     for (uint16_t i = 0; i < 8; ++i)
-        if (bytes[2 + i] != static_cast<uint8_t>(kTag[i])) return false;
+        if (bytes[2 + i] != static_cast<uint8_t>(TAG[i])) return false;
     uint16_t stored = ReadLe16(bytes + 12);
-    uint16_t size = bytes[10] & kTrailerChecked ? kVerdictSize : kWindowVerdictSize;
-    if (stored > kMostStoredVerdicts || len != kTrailerHeadSize + uint32_t{size} * stored) return false;
-    t.count = stored < kMostVerdicts ? stored : kMostVerdicts;
+    uint16_t size = bytes[10] & TRAILER_CHECKED ? VERDICT_SIZE : WINDOW_VERDICT_SIZE;
+    if (stored > MOST_STORED_VERDICTS || len != TRAILER_HEAD_SIZE + uint32_t{size} * stored) return false;
+    t.count = stored < MOST_VERDICTS ? stored : MOST_VERDICTS;
     t.flags = bytes[10];
-    if (stored > t.count) t.flags |= kTrailerVerdictsCut;
+    if (stored > t.count) t.flags |= TRAILER_VERDICTS_CUT;
     t.edidState = bytes[11];
     t.edidAx = 0;
     if (t.edidState > EDID_READ) return false;
-    for (uint16_t i = 0; i < kEdidSize; ++i) t.edid[i] = bytes[14 + i];
+    for (uint16_t i = 0; i < EDID_SIZE; ++i) t.edid[i] = bytes[14 + i];
     for (uint16_t n = 0; n < t.count; ++n) {
-        const uint8_t* at = bytes + kTrailerHeadSize + n * size;
+        const uint8_t* at = bytes + TRAILER_HEAD_SIZE + n * size;
         ModeVerdict& v = t.verdicts[n];
         v.mode = ReadLe16(at);
         v.width = ReadLe16(at + 2);
@@ -77,7 +77,7 @@ bool ParseTrailer(const uint8_t* bytes, uint32_t len, CaptureTrailer& t) {
         v.fillCounts = ReadLe32(at + 22);
         v.fillBytes = ReadLe32(at + 26);
         v.bankCounts = ReadLe32(at + 30);
-        bool checked = size == kVerdictSize;
+        bool checked = size == VERDICT_SIZE;
         v.lfb = checked ? at[34] : uint8_t{LFB_NOT_TRIED};
         v.lfbAccess = checked ? at[35] : uint8_t{LFB_BY_MOVES};
         v.lfbDetail = checked ? ReadLe32(at + 36) : 0;

@@ -5,15 +5,15 @@
 // Why a mode was not tried, or that it was.
 enum TestOutcome : uint8_t {
     TEST_TRIED = 0,
-    TEST_SKIP_UNSUPPORTED = 1,  // attribute bit 0 clear
-    TEST_SKIP_TEXT = 2,         // text model or attribute bit 4 clear
-    TEST_SKIP_DEPTH = 3,        // 1 or 2 bits per pixel, or more than 32
-    TEST_SKIP_TOO_LARGE = 4,    // needs more than the card's memory (captures of older VBEDUMPs; now tried)
-    TEST_SKIP_NO_WINDOW = 5,    // no banked window (attribute bit 6, or window A missing)
-    TEST_SKIP_SIZE_UNKNOWN = 6, // width, height or bits missing
-    TEST_SKIP_ESC = 7,          // Esc ended the test before this mode
-    TEST_SKIP_SAME = 8,         // the very answer of a lower number (setDetail), tried there
-    TEST_SKIP_FIXED_WINDOW = 9, // the window does not move (VBE 2.0+ bit 0 clear) and the page is larger
+    TEST_SKIP_UNSUPPORTED = 1,   // attribute bit 0 clear
+    TEST_SKIP_TEXT = 2,          // text model or attribute bit 4 clear
+    TEST_SKIP_DEPTH = 3,         // 1 or 2 bits per pixel, or more than 32
+    TEST_SKIP_TOO_LARGE = 4,     // needs more than the card's memory (captures of older VBEDUMPs; now tried)
+    TEST_SKIP_NO_WINDOW = 5,     // no banked window (attribute bit 6, or window A missing)
+    TEST_SKIP_SIZE_UNKNOWN = 6,  // width, height or bits missing
+    TEST_SKIP_ESC = 7,           // Esc ended the test before this mode
+    TEST_SKIP_SAME = 8,          // the very answer of a lower number (setDetail), tried there
+    TEST_SKIP_FIXED_WINDOW = 9,  // the window does not move (VBE 2.0+ bit 0 clear) and the page is larger
 };
 
 enum SetVerdict : uint8_t {
@@ -30,15 +30,15 @@ enum WindowVerdict : uint8_t {
     WINDOW_REFUSED = 4,          // 4F05h refused bank position `bank`
     WINDOW_BAD_GRANULARITY = 5,  // 0, above 64 KB or above the window size
     WINDOW_NOT_TRIED = 6,
-    WINDOW_OK_READ_B = 7,        // ok: window A only writes, so B read back
-    WINDOW_OK_WRITE_B = 8,       // ok: window A only reads, so B wrote
-    WINDOW_UNMOVED = 9,          // ok where not moved: 4F05h answers, but the window stays (a warning)
-    WINDOW_OK_FIXED = 10,        // ok: one window that does not move, as bit 0 says, and the page fits it
+    WINDOW_OK_READ_B = 7,   // ok: window A only writes, so B read back
+    WINDOW_OK_WRITE_B = 8,  // ok: window A only reads, so B wrote
+    WINDOW_UNMOVED = 9,     // ok where not moved: 4F05h answers, but the window stays (a warning)
+    WINDOW_OK_FIXED = 10,   // ok: one window that does not move, as bit 0 says, and the page fits it
 };
 
 enum SeenVerdict : uint8_t {
-    SEEN_SHOWN = 0,      // the pattern stayed on screen for its second
-    SEEN_ESC = 1,        // Esc ended the test while it was shown
+    SEEN_SHOWN = 0,  // the pattern stayed on screen for its second
+    SEEN_ESC = 1,    // Esc ended the test while it was shown
     SEEN_NOT_TRIED = 2,
 };
 
@@ -75,8 +75,8 @@ struct ModeVerdict {
     uint16_t mode, width, height, pitch;
     uint8_t bpp, model;
     uint8_t outcome, set, window, seen;
-    uint16_t setDetail;  // AX of a refused 4F02h, BX of a 4F03h naming another mode, the number a copy repeats
-    uint16_t bank;       // bank position where the window check failed; KB of a bad granularity
+    uint16_t setDetail;   // AX of a refused 4F02h, BX of a 4F03h naming another mode, the number a copy repeats
+    uint16_t bank;        // bank position where the window check failed; KB of a bad granularity
     uint32_t setCounts;   // one 4F02h
     uint32_t fillCounts;  // fillBytes written through the banks
     uint32_t fillBytes;

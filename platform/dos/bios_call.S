@@ -27,7 +27,7 @@
 .endm
 
 // Before the call (BX: the regs block): the deepest byte already used in the
-// area is kept in StackLowWater (0 until one is seen), as the paint hides it
+// area is kept in stackLowWater (0 until one is seen), as the paint hides it
 // from the scan at exit; then the area is filled.
 .macro PAINT_STACK
     mov 0(%bx), %ax
@@ -39,11 +39,11 @@
     repe scasb
     je 8f
     dec %di
-    mov StackLowWater, %dx
+    mov stackLowWater, %dx
     dec %dx
     cmp %dx, %di
     ja 8f
-    mov %di, StackLowWater
+    mov %di, stackLowWater
 8:  PAINT_AREA
     mov $STACK_FILL_BYTE, %al
     rep stosb
@@ -64,11 +64,11 @@
     xor %bh, %bh
     movb int_instruction + 1, %bl
     shl $1, %bx
-    cmp BiosStackDeepest(%bx), %dx
+    cmp biosStackDeepest(%bx), %dx
     jbe 9f
-    mov %dx, BiosStackDeepest(%bx)
+    mov %dx, biosStackDeepest(%bx)
     mov call_ax, %ax
-    mov %ax, BiosStackDeepestAx(%bx)
+    mov %ax, biosStackDeepestAx(%bx)
 9:
 .endm
 #endif
@@ -113,14 +113,14 @@ int_instruction:
 #ifdef PIXMORA_RUN_REPORT
     .bss
     .balign 2
-    .globl BiosStackDeepest
-BiosStackDeepest:
+    .globl biosStackDeepest
+biosStackDeepest:
     .skip 512
-    .globl BiosStackDeepestAx
-BiosStackDeepestAx:
+    .globl biosStackDeepestAx
+biosStackDeepestAx:
     .skip 512
-    .globl StackLowWater
-StackLowWater:
+    .globl stackLowWater
+stackLowWater:
     .skip 2
 call_ax:
     .skip 2

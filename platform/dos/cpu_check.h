@@ -1,4 +1,5 @@
 // The 386 test of the start-up code, for PIXMORA.COM, VBEDUMP.COM and the boot loader.
+// clang-format off
 // Plain 8086 code, so that an older CPU gets as far as its message.
 #pragma once
 

@@ -1,6 +1,6 @@
-// pc::farCall and pc::extendedRead/extendedWrite: a far call, and INT 15h AH=87h block moves.
-#include "platform/pc.h"
+// pc::FarCallAt and pc::ExtendedRead/ExtendedWrite: a far call, and INT 15h AH=87h block moves.
 #include "platform/dos/bios_call.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -12,20 +12,20 @@ namespace {
 // the limit larger (4 KB units).
 uint8_t descriptors[48];
 
-void describe(uint8_t* d, uint32_t base) {
+void Describe(uint8_t* d, uint32_t base) {
     d[0] = d[1] = 0xFF;
     __builtin_memcpy(d + 2, &base, 3);
     d[5] = 0x93;
     d[6] = d[7] = static_cast<uint8_t>(base >> 24);
 }
 
-uint32_t linear(const void* p) { return (uint32_t{OwnSegment()} << 4) + OffsetOf(p); }
+uint32_t Linear(const void* p) { return (uint32_t{OwnSegment()} << 4) + OffsetOf(p); }
 
-uint8_t blockMove(uint32_t from, uint32_t to, uint16_t len) {
+uint8_t BlockMove(uint32_t from, uint32_t to, uint16_t len) {
     if (len == 0 || len % 2) return 0x01;
     __builtin_memset(descriptors, 0, sizeof descriptors);
-    describe(descriptors + 16, from);
-    describe(descriptors + 24, to);
+    Describe(descriptors + 16, from);
+    Describe(descriptors + 24, to);
     IntRegs r = {};
     r.ax = 0x8700;
     r.cx = len / 2;
@@ -41,12 +41,12 @@ uint8_t blockMove(uint32_t from, uint32_t to, uint16_t len) {
 
 namespace pc {
 
-uint8_t extendedRead(uint32_t physical, void* dst, uint16_t len) { return blockMove(physical, linear(dst), len); }
+uint8_t ExtendedRead(uint32_t physical, void* dst, uint16_t len) { return BlockMove(physical, Linear(dst), len); }
 
-uint8_t extendedWrite(uint32_t physical, const void* src, uint16_t len) {
-    return blockMove(linear(src), physical, len);
+uint8_t ExtendedWrite(uint32_t physical, const void* src, uint16_t len) {
+    return BlockMove(Linear(src), physical, len);
 }
 
-bool farCall(uint16_t seg, uint16_t off, Regs& r) { return FarCall(uint32_t{seg} << 16 | off, r); }
+bool FarCallAt(uint16_t seg, uint16_t off, Regs& r) { return FarCall(uint32_t{seg} << 16 | off, r); }
 
 }  // namespace pc

@@ -1,12 +1,12 @@
-// pc::flatOpen/flatFill/flatClose: stores at any physical address at memory speed (unreal mode).
-#include "platform/pc.h"
+// pc::FlatOpen/FillFlat/FlatClose: stores at any physical address at memory speed (unreal mode).
 #include "platform/dos/bios_call.h"
+#include "platform/pc.h"
 
 extern "C" void FlatFill(uint32_t physical, uint32_t value, uint32_t len);
 
 namespace {
 
-// Whether flatOpen turned A20 on, so that flatClose turns it off again.
+// Whether FlatOpen turned A20 on, so that FlatClose turns it off again.
 bool a20Turned;
 
 bool InV86() {
@@ -35,7 +35,7 @@ namespace pc {
 
 // Protected mode's PE bit, which a V86 task sees set: a memory manager
 // would trap the switch, so the flat segment is for real mode only.
-bool flatOpen() {
+bool FlatOpen() {
     a20Turned = false;
     if (InV86()) return false;
     if (!A20On()) {
@@ -46,7 +46,7 @@ bool flatOpen() {
     return true;
 }
 
-void flatFill(uint32_t physical, uint8_t value, uint32_t len) {
+void FillFlat(uint32_t physical, uint8_t value, uint32_t len) {
     for (uint32_t done = 0; done < len;) {
         uint32_t n = len - done < 0x10000 ? len - done : 0x10000;
         FlatFill(physical + done, value, n);
@@ -54,7 +54,7 @@ void flatFill(uint32_t physical, uint8_t value, uint32_t len) {
     }
 }
 
-void flatClose() {
+void FlatClose() {
     if (a20Turned) SetA20(false);
     a20Turned = false;
 }

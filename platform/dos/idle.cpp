@@ -1,15 +1,15 @@
-// pc::idle: a halt until the next interrupt instead of polling flat out, so
+// pc::Idle: a halt until the next interrupt instead of polling flat out, so
 // that a PC, a laptop's battery or a virtual machine's host core can rest
 // while Pixmora waits for a key.
-#include "platform/pc.h"
 #include "platform/dos/bios_call.h"
+#include "platform/pc.h"
 
 namespace {
 
 // Under a V86 monitor (EMM386, a multitasker's DOS box) HLT traps into the
 // monitor, which need not expect it; such hosts take INT 2Fh AX=1680h, "give
 // up the time slice", and plain DOS returns from it doing nothing.
-bool underMonitor() {
+bool UnderMonitor() {
     uint16_t machineStatus;
     asm volatile("smsw %0" : "=r"(machineStatus));
     return machineStatus & 1;
@@ -19,8 +19,8 @@ bool underMonitor() {
 
 namespace pc {
 
-void idle() {
-    if (underMonitor()) {
+void Idle() {
+    if (UnderMonitor()) {
         IntRegs r = {};
         r.ax = 0x1680;
         IntCall(0x2F, r);

@@ -1,15 +1,15 @@
-// pc::keyRead: the BIOS keyboard buffer through INT 16h, without waiting.
-#include "platform/pc.h"
+// pc::KeyRead: the BIOS keyboard buffer through INT 16h, without waiting.
 #include "platform/dos/bios_call.h"
+#include "platform/pc.h"
 
 namespace {
 
 // BIOS data area 40h:96h, bit 4: the BIOS found a 101/102-key keyboard and
 // offers the enhanced functions 10h/11h, which also return F11, F12 and the
 // Ctrl/Alt combinations that exist only there; 00h/01h drop those keys.
-bool enhancedKeyboard() {
+bool EnhancedKeyboard() {
     uint8_t flags;
-    pc::farRead(0x40, 0x96, &flags, 1);
+    pc::FarRead(0x40, 0x96, &flags, 1);
     return flags & 0x10;
 }
 
@@ -17,8 +17,8 @@ bool enhancedKeyboard() {
 
 namespace pc {
 
-uint8_t keyRead(uint8_t key[2]) {
-    uint16_t functions = enhancedKeyboard() ? 0x1000 : 0x0000;
+uint8_t KeyRead(uint8_t key[2]) {
+    uint16_t functions = EnhancedKeyboard() ? 0x1000 : 0x0000;
     IntRegs r = {};
     r.ax = functions + 0x0100;  // is a key waiting?
     IntCall(0x16, r);

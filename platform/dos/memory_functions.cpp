@@ -9,13 +9,12 @@ void* memset(void* dst, int value, size_t n) {
     void* d = dst;
     uint16_t dwords = static_cast<uint16_t>(n >> 2);
     uint16_t rest = static_cast<uint16_t>(n & 3);
-    asm volatile(
-        "rep stosl\n\t"
-        "movw %[rest], %%cx\n\t"
-        "rep stosb"
-        : "+D"(d), "+c"(dwords)
-        : "a"(static_cast<uint8_t>(value) * 0x01010101u), [rest] "r"(rest)
-        : "memory");
+    asm volatile("rep stosl\n\t"
+                 "movw %[rest], %%cx\n\t"
+                 "rep stosb"
+                 : "+D"(d), "+c"(dwords)
+                 : "a"(static_cast<uint8_t>(value) * 0x01010101u), [rest] "r"(rest)
+                 : "memory");
     return dst;
 }
 
@@ -23,13 +22,12 @@ void* memcpy(void* dst, const void* src, size_t n) {
     void* d = dst;
     uint16_t dwords = static_cast<uint16_t>(n >> 2);
     uint16_t rest = static_cast<uint16_t>(n & 3);
-    asm volatile(
-        "rep movsl\n\t"
-        "movw %[rest], %%cx\n\t"
-        "rep movsb"
-        : "+D"(d), "+S"(src), "+c"(dwords)
-        : [rest] "r"(rest)
-        : "memory");
+    asm volatile("rep movsl\n\t"
+                 "movw %[rest], %%cx\n\t"
+                 "rep movsb"
+                 : "+D"(d), "+S"(src), "+c"(dwords)
+                 : [rest] "r"(rest)
+                 : "memory");
     return dst;
 }
 
@@ -50,5 +48,4 @@ int memcmp(const void* a, const void* b, size_t n) {
     }
     return 0;
 }
-
 }

@@ -1,10 +1,10 @@
-// pc::mousePresent and the INT 33h functions 0Ch, 07h and 08h.
-#include "platform/pc.h"
+// pc::MousePresent and the INT 33h functions 0Ch, 07h and 08h.
 #include "platform/dos/bios_call.h"
 #include "platform/dos/mouse_handler.h"
+#include "platform/pc.h"
 
 extern "C" void MouseEvent();
-extern "C" uint16_t MouseWordsAddress;
+extern "C" uint16_t mouseWordsAddress;
 
 namespace {
 
@@ -15,9 +15,9 @@ bool handlerRegistered;
 constexpr uint16_t DRIVER_INSTALLED = 0xFFFF;
 
 // An INT 33h vector of 0000:0000 would jump into the interrupt table.
-bool vectorSet() {
+bool VectorSet() {
     uint16_t vector[2];
-    pc::farRead(0, 0x33 * 4, vector, sizeof vector);
+    pc::FarRead(0, 0x33 * 4, vector, sizeof vector);
     return vector[0] != 0 || vector[1] != 0;
 }
 
@@ -25,10 +25,10 @@ bool vectorSet() {
 
 namespace pc {
 
-bool mousePresent() {
+bool MousePresent() {
     if (driverState == UNTESTED) {
         driverState = ABSENT;
-        if (vectorSet()) {
+        if (VectorSet()) {
             IntRegs r = {};  // function 00h: reset and report
             IntCall(0x33, r);
             if (r.ax == DRIVER_INSTALLED) driverState = PRESENT;
@@ -37,9 +37,9 @@ bool mousePresent() {
     return driverState == PRESENT;
 }
 
-void mouseSetHandler(uint16_t mask, MouseWords* words) {
+void MouseSetHandler(uint16_t mask, MouseWords* words) {
     // A handler being unregistered may still run once: keep its words.
-    if (mask != 0) MouseWordsAddress = OffsetOf(words);
+    if (mask != 0) mouseWordsAddress = OffsetOf(words);
     IntRegs r = {};
     r.ax = 0x000C;
     r.cx = mask;
@@ -49,7 +49,7 @@ void mouseSetHandler(uint16_t mask, MouseWords* words) {
     handlerRegistered = mask != 0;
 }
 
-void mouseSetRange(uint16_t function, uint16_t min, uint16_t max) {
+void MouseSetRange(uint16_t function, uint16_t min, uint16_t max) {
     IntRegs r = {};
     r.ax = function;
     r.cx = min;
@@ -60,5 +60,5 @@ void mouseSetRange(uint16_t function, uint16_t min, uint16_t max) {
 }  // namespace pc
 
 void UnregisterMouseHandler() {
-    if (handlerRegistered) pc::mouseSetHandler(0, nullptr);
+    if (handlerRegistered) pc::MouseSetHandler(0, nullptr);
 }

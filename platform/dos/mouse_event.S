@@ -1,5 +1,5 @@
 // The mouse driver's event handler: a far routine that stores the cursor
-// column (CX), row (DX) and buttons (BX) into the words MouseWordsAddress names.
+// column (CX), row (DX) and buttons (BX) into the words mouseWordsAddress names.
 // The report build also counts its calls.
     .code16
     .text
@@ -11,9 +11,9 @@ MouseEvent:
     push %cs
     pop %ds
 #ifdef PIXMORA_RUN_REPORT
-    incw MouseEventCount
+    incw mouseEventCount
 #endif
-    mov MouseWordsAddress, %si
+    mov mouseWordsAddress, %si
     pushf
     cli
     mov %cx, 0(%si)
@@ -25,12 +25,12 @@ MouseEvent:
     lret
 
     .bss
-    .globl MouseWordsAddress
+    .globl mouseWordsAddress
     .balign 2
-MouseWordsAddress:
+mouseWordsAddress:
     .skip 2
 #ifdef PIXMORA_RUN_REPORT
-    .globl MouseEventCount
-MouseEventCount:
+    .globl mouseEventCount
+mouseEventCount:
     .skip 2
 #endif

@@ -9,6 +9,4 @@ inline uint16_t OwnSegment() {
 }
 
 // The offset of a pointer into the own segment.
-inline uint16_t OffsetOf(const volatile void* p) {
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
-}
+inline uint16_t OffsetOf(const volatile void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }

@@ -1,4 +1,5 @@
 // The IntRegs block in and out of the registers, for the calls of bios_call.S and far_call.S.
+// clang-format off
 // In: BX the block (pushed by the caller, kept on the stack across the call).
 .macro LOAD_REGS
     mov 14(%bx), %ax

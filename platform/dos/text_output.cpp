@@ -1,10 +1,10 @@
-// pc::textWrite: standard output (handle 1), so that a redirection keeps the text.
-#include "platform/pc.h"
+// pc::TextWrite: standard output (handle 1), so that a redirection keeps the text.
 #include "platform/dos/bios_call.h"
+#include "platform/pc.h"
 
 namespace pc {
 
-void textWrite(const char* text, uint16_t len) {
+void TextWrite(const char* text, uint16_t len) {
     IntRegs r = {};
     r.ax = 0x4000;
     r.bx = 1;

@@ -1,8 +1,8 @@
-// pc::timedWaitStarts: nothing to do on DOS (the host takes its screenshots there).
+// pc::TimedWaitStarts: nothing to do on DOS (the host takes its screenshots there).
 #include "platform/pc.h"
 
 namespace pc {
 
-void timedWaitStarts() {}
+void TimedWaitStarts() {}
 
 }  // namespace pc

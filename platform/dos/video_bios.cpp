@@ -1,6 +1,6 @@
-// pc::int10: the video BIOS and VBE; ES:DI (ES:BX) blocks bounded by the caller's length.
-#include "platform/pc.h"
+// pc::Int10: the video BIOS and VBE; ES:DI (ES:BX) blocks bounded by the caller's length.
 #include "platform/dos/bios_call.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ namespace pc {
 
 // A full-sized block is passed on itself, so that far pointers the BIOS sets
 // into it (the VBE mode list, the VBE 2.0 strings) point at the caller's copy.
-void int10(Regs& r, void* block, uint16_t blockLen) {
+void Int10(Regs& r, void* block, uint16_t blockLen) {
     bool shortBlock = blockLen < BIOS_BLOCK_MAX;
     uint16_t kept = shortBlock ? blockLen : BIOS_BLOCK_MAX;
     if (block != nullptr) {

@@ -10,19 +10,19 @@ namespace pc {
 // nothing else in the program touches GS (GCC's code never does).
 
 // at < 65536, in a 32-bit register so that any register can address.
-[[gnu::always_inline]] inline void windowStoreAt(uint32_t at, uint8_t value) {
+[[gnu::always_inline]] inline void WindowStoreAt(uint32_t at, uint8_t value) {
     asm volatile("movb %[value], %%gs:(%[at])" : : [value] "q"(value), [at] "r"(at) : "memory");
 }
 
-[[gnu::always_inline]] inline void windowPut(uint16_t off, uint8_t value) { windowStoreAt(off, value); }
+[[gnu::always_inline]] inline void WindowPut(uint16_t off, uint8_t value) { WindowStoreAt(off, value); }
 
 // Short runs store byte by byte; longer ones go by string stores.
-[[gnu::always_inline]] inline void windowFill(uint16_t off, uint8_t value, uint16_t len) {
+[[gnu::always_inline]] inline void WindowFill(uint16_t off, uint8_t value, uint16_t len) {
     if (len < 8) {
-        for (uint32_t at = off, end = at + len; at != end; ++at) windowStoreAt(at, value);
+        for (uint32_t at = off, end = at + len; at != end; ++at) WindowStoreAt(at, value);
         return;
     }
-    fillSegment(kWindowSegment, off, value, len);
+    FillSegment(WINDOW_SEGMENT, off, value, len);
 }
 
 }  // namespace pc

@@ -7,34 +7,34 @@
 
 namespace vpc {
 
-bool isRegularFile(int fd) {
+bool IsRegularFile(int fd) {
     struct stat st;
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-FileRead readBoundedFile(const std::string& path, size_t limit, std::string& content) {
+FileRead ReadBoundedFile(const std::string& path, size_t limit, std::string& content) {
     // Opening a FIFO without O_NONBLOCK waits for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return FileRead::unopenable;
-    if (!isRegularFile(fd)) {
+    if (fd < 0) return FileRead::UNOPENABLE;
+    if (!IsRegularFile(fd)) {
         ::close(fd);
-        return FileRead::notRegular;
+        return FileRead::NOT_REGULAR;
     }
     content.assign(limit + 1, '\0');
     size_t done = 0;
-    FileRead result = FileRead::ok;
+    FileRead result = FileRead::OK;
     while (done < content.size()) {
         ssize_t n = ::read(fd, content.data() + done, content.size() - done);
         if (n < 0) {
-            result = FileRead::failed;
+            result = FileRead::FAILED;
             break;
         }
         if (n == 0) break;
         done += static_cast<size_t>(n);
     }
     ::close(fd);
-    if (result == FileRead::ok && done > limit) result = FileRead::tooLarge;
-    content.resize(result == FileRead::ok ? done : 0);
+    if (result == FileRead::OK && done > limit) result = FileRead::TOO_LARGE;
+    content.resize(result == FileRead::OK ? done : 0);
     return result;
 }
 

@@ -29,32 +29,32 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/capture/capture_trailer.h"
 #include "platform/vpc/bounded_file.h"
 #include "platform/vpc/card_profiles.h"
 #include "platform/vpc/machine.h"
 #include "platform/vpc/named_captures.h"
 #include "platform/vpc/vbe_layout.h"
-#include "platform/capture/capture_trailer.h"
 
 namespace vpc {
 
 namespace {
 
-constexpr size_t kCaptureEntry = 2 + vbe::kModeInfoSize;
-constexpr size_t kLargestCapture = vbe::kControllerSize + kCaptureEntry * 0x4000;
-constexpr const char* kTextMagic = "pixmora-card";
+constexpr size_t CAPTURE_ENTRY = 2 + vbe::MODE_INFO_SIZE;
+constexpr size_t LARGEST_CAPTURE = vbe::CONTROLLER_SIZE + CAPTURE_ENTRY * 0x4000;
+constexpr const char* TEXT_MAGIC = "pixmora-card";
 
-std::string hex(uint32_t v) {
+std::string Hex(uint32_t v) {
     std::ostringstream s;
     s << std::hex << std::uppercase << v << "h";
     return s.str();
 }
 
-[[noreturn]] void fail(const std::string& file, const std::string& problem) {
+[[noreturn]] void Fail(const std::string& file, const std::string& problem) {
     throw CardError{"card profile " + file + ": " + problem};
 }
 
-bool parseNumber(const std::string& text, int base, uint32_t max, uint32_t& value) {
+bool ParseNumber(const std::string& text, int base, uint32_t max, uint32_t& value) {
     std::string digits = text;
     if (base == 16 && !digits.empty() && (digits.back() == 'h' || digits.back() == 'H')) digits.pop_back();
     if (digits.empty() || digits.size() > 8) return false;
@@ -74,7 +74,7 @@ bool parseNumber(const std::string& text, int base, uint32_t max, uint32_t& valu
 struct ModeTruth {
     uint16_t number;
     bool settable = true;
-    uint16_t bankStepKb = 0;  // 0: the block's granularity
+    uint16_t bankStepKb = 0;   // 0: the block's granularity
     int winA = -1, winB = -1;  // window attributes; -1: as derived
 };
 
@@ -90,7 +90,7 @@ struct TextProfile {
 };
 
 // "rw", "r", "w" or "-": a window's attributes (exists, readable, writable).
-bool parseWindow(const std::string& text, int& attributes) {
+bool ParseWindow(const std::string& text, int& attributes) {
     if (text == "rw") attributes = 0x07;
     else if (text == "r") attributes = 0x03;
     else if (text == "w") attributes = 0x05;
@@ -99,33 +99,34 @@ bool parseWindow(const std::string& text, int& attributes) {
     return true;
 }
 
-void applyTruths(const std::vector<ModeTruth>& truths, Card& card) {
+void ApplyTruths(const std::vector<ModeTruth>& truths, Card& card) {
     for (const ModeTruth& truth : truths) {
         for (CardMode& mode : card.modes) {
             if (mode.number != truth.number) continue;
             mode.settable = truth.settable;
             mode.realGranularityKb = truth.bankStepKb;
-            if (truth.winA >= 0) mode.info[vbe::kWinAAttributes] = static_cast<uint8_t>(truth.winA);
-            if (truth.winB >= 0) mode.info[vbe::kWinBAttributes] = static_cast<uint8_t>(truth.winB);
-            if (truth.winB > 0) WriteLe16(&mode.info[vbe::kWinBSegment], 0xA000);
+            if (truth.winA >= 0) mode.info[vbe::WIN_A_ATTRIBUTES] = static_cast<uint8_t>(truth.winA);
+            if (truth.winB >= 0) mode.info[vbe::WIN_B_ATTRIBUTES] = static_cast<uint8_t>(truth.winB);
+            if (truth.winB > 0) WriteLe16(&mode.info[vbe::WIN_B_SEGMENT], 0xA000);
         }
     }
 }
 
 // monitor MAKER PRODUCT WIDTH HEIGHT [NAME]: three capital letters, the
 // product code in hexadecimal, the preferred size, up to 13 characters of name.
-std::vector<uint8_t> parseMonitor(std::istringstream& words, const std::string& where) {
+std::vector<uint8_t> ParseMonitor(std::istringstream& words, const std::string& where) {
     std::string maker, product, width, height, name;
     words >> maker >> product >> width >> height;
     std::getline(words >> std::ws, name);
     while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
     uint32_t p = 0, w = 0, h = 0;
-    bool letters = maker.size() == 3 && std::all_of(maker.begin(), maker.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
-    if (!letters || !parseNumber(product, 16, 0xFFFF, p) || !parseNumber(width, 10, 4095, w) || w == 0 ||
-        !parseNumber(height, 10, 4095, h) || h == 0 || name.size() > 13)
-        fail(where, "a monitor line is \"monitor MAKER PRODUCT WIDTH HEIGHT [NAME]\": three capital letters, "
+    bool letters =
+        maker.size() == 3 && std::all_of(maker.begin(), maker.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (!letters || !ParseNumber(product, 16, 0xFFFF, p) || !ParseNumber(width, 10, 4095, w) || w == 0 ||
+        !ParseNumber(height, 10, 4095, h) || h == 0 || name.size() > 13)
+        Fail(where, "a monitor line is \"monitor MAKER PRODUCT WIDTH HEIGHT [NAME]\": three capital letters, "
                     "a hexadecimal product code, a size from 1 to 4095, a name of at most 13 characters");
-    return monitorEdid(maker.c_str(), static_cast<uint16_t>(p), name.c_str(), static_cast<uint16_t>(w),
+    return MonitorEdid(maker.c_str(), static_cast<uint16_t>(p), name.c_str(), static_cast<uint16_t>(w),
                        static_cast<uint16_t>(h));
 }
 
@@ -134,27 +135,29 @@ struct FaultField {
     const char* field;
     void (*apply)(CardFaults&);
 };
-constexpr FaultField kFaultFields[] = {
-    {"lfb=refused", [](CardFaults& f) { f.lfb = CardFaults::Lfb::refused; }},
-    {"lfb=broken", [](CardFaults& f) { f.lfb = CardFaults::Lfb::broken; }},
-    {"lfb=shifted", [](CardFaults& f) { f.lfb = CardFaults::Lfb::shifted; }},
+// clang-format off
+constexpr FaultField FAULT_FIELDS[] = {
+    {"lfb=refused", [](CardFaults& f) { f.lfb = CardFaults::Lfb::REFUSED; }},
+    {"lfb=broken", [](CardFaults& f) { f.lfb = CardFaults::Lfb::BROKEN; }},
+    {"lfb=shifted", [](CardFaults& f) { f.lfb = CardFaults::Lfb::SHIFTED; }},
     {"winfunc=null", [](CardFaults& f) { f.winFunc = CardFaults::WinFunc::null; }},
-    {"winfunc=inert", [](CardFaults& f) { f.winFunc = CardFaults::WinFunc::inert; }},
+    {"winfunc=inert", [](CardFaults& f) { f.winFunc = CardFaults::WinFunc::INERT; }},
     {"pitch=ignored", [](CardFaults& f) { f.pitchIgnored = true; }},
     {"start=ignored", [](CardFaults& f) { f.startIgnored = true; }},
     {"dac8=no", [](CardFaults& f) { f.dacStays6 = true; }},
     {"palette=ignored", [](CardFaults& f) { f.paletteIgnored = true; }},
-    {"pm=none", [](CardFaults& f) { f.pmTable = CardFaults::PmTable::none; }},
-    {"pm=malformed", [](CardFaults& f) { f.pmTable = CardFaults::PmTable::malformed; }},
+    {"pm=none", [](CardFaults& f) { f.pmTable = CardFaults::PmTable::NONE; }},
+    {"pm=malformed", [](CardFaults& f) { f.pmTable = CardFaults::PmTable::MALFORMED; }},
     {"state=lost", [](CardFaults& f) { f.stateLost = true; }},
     {"pages=wrong", [](CardFaults& f) { f.pagesWrong = true; }},
 };
+// clang-format on
 
-// False at the first field that is not one of kFaultFields.
-bool parseFaults(std::istringstream& words, CardFaults& faults, std::string& bad) {
+// False at the first field that is not one of FAULT_FIELDS.
+bool ParseFaults(std::istringstream& words, CardFaults& faults, std::string& bad) {
     while (words >> bad) {
         const FaultField* known = nullptr;
-        for (const FaultField& f : kFaultFields)
+        for (const FaultField& f : FAULT_FIELDS)
             if (bad == f.field) known = &f;
         if (!known) return false;
         known->apply(faults);
@@ -162,16 +165,24 @@ bool parseFaults(std::istringstream& words, CardFaults& faults, std::string& bad
     return true;
 }
 
-void parseModeLine(std::istringstream& words, TextProfile& profile, const std::string& where) {
+void ParseModeLine(std::istringstream& words, TextProfile& profile, const std::string& where) {
     std::string number, width, height, bpp;
     words >> number >> width >> height >> bpp;
     uint32_t n = 0, w = 0, h = 0, b = 0;
-    if (!parseNumber(number, 16, 0x3FFF, n) || n < 0x100)
-        fail(where, "mode number \"" + number + "\" is not a hexadecimal number from 100 to 3FFF");
-    if (!parseNumber(width, 10, 65535, w) || w == 0 || !parseNumber(height, 10, 65535, h) || h == 0)
-        fail(where, "mode " + hex(n) + " needs a width and height from 1 to 65535");
-    if (!parseNumber(bpp, 10, 32, b) || b == 0) fail(where, "mode " + hex(n) + " needs bits per pixel from 1 to 32");
-    ModeRow row{static_cast<uint16_t>(n), static_cast<uint16_t>(w), static_cast<uint16_t>(h), static_cast<uint8_t>(b), 0, 0, 0, 0, 0};
+    if (!ParseNumber(number, 16, 0x3FFF, n) || n < 0x100)
+        Fail(where, "mode number \"" + number + "\" is not a hexadecimal number from 100 to 3FFF");
+    if (!ParseNumber(width, 10, 65535, w) || w == 0 || !ParseNumber(height, 10, 65535, h) || h == 0)
+        Fail(where, "mode " + Hex(n) + " needs a width and height from 1 to 65535");
+    if (!ParseNumber(bpp, 10, 32, b) || b == 0) Fail(where, "mode " + Hex(n) + " needs bits per pixel from 1 to 32");
+    ModeRow row{static_cast<uint16_t>(n),
+                static_cast<uint16_t>(w),
+                static_cast<uint16_t>(h),
+                static_cast<uint8_t>(b),
+                0,
+                0,
+                0,
+                0,
+                0};
     ModeTruth truth{static_cast<uint16_t>(n)};
     std::string field;
     while (words >> field) {
@@ -179,28 +190,34 @@ void parseModeLine(std::istringstream& words, TextProfile& profile, const std::s
         std::string key = field.substr(0, eq), value = eq == std::string::npos ? "" : field.substr(eq + 1);
         uint32_t v = 0;
         bool ok = eq != std::string::npos;
-        if (key == "model" && ok && (ok = parseNumber(value, 10, 255, v))) row.model = static_cast<uint8_t>(v);
-        else if (key == "attributes" && ok && (ok = parseNumber(value, 16, 0xFFFF, v))) row.attributes = static_cast<uint16_t>(v);
-        else if (key == "granularity" && ok && (ok = parseNumber(value, 10, 64, v) && v)) row.granularityKb = static_cast<uint16_t>(v);
-        else if (key == "window" && ok && (ok = parseNumber(value, 10, 64, v) && v)) row.winSizeKb = static_cast<uint16_t>(v);
-        else if (key == "pitch" && ok && (ok = parseNumber(value, 10, 65535, v) && v)) row.pitch = static_cast<uint16_t>(v);
+        if (key == "model" && ok && (ok = ParseNumber(value, 10, 255, v))) row.model = static_cast<uint8_t>(v);
+        else if (key == "attributes" && ok && (ok = ParseNumber(value, 16, 0xFFFF, v)))
+            row.attributes = static_cast<uint16_t>(v);
+        else if (key == "granularity" && ok && (ok = ParseNumber(value, 10, 64, v) && v))
+            row.granularityKb = static_cast<uint16_t>(v);
+        else if (key == "window" && ok && (ok = ParseNumber(value, 10, 64, v) && v))
+            row.winSizeKb = static_cast<uint16_t>(v);
+        else if (key == "pitch" && ok && (ok = ParseNumber(value, 10, 65535, v) && v))
+            row.pitch = static_cast<uint16_t>(v);
         else if (key == "set" && ok && (ok = value == "no")) truth.settable = false;
-        else if (key == "banks" && ok && (ok = parseNumber(value, 10, 64, v) && v)) truth.bankStepKb = static_cast<uint16_t>(v);
-        else if (key == "winA" && ok) ok = parseWindow(value, truth.winA);
-        else if (key == "winB" && ok) ok = parseWindow(value, truth.winB);
+        else if (key == "banks" && ok && (ok = ParseNumber(value, 10, 64, v) && v))
+            truth.bankStepKb = static_cast<uint16_t>(v);
+        else if (key == "winA" && ok) ok = ParseWindow(value, truth.winA);
+        else if (key == "winB" && ok) ok = ParseWindow(value, truth.winB);
         else ok = false;
-        if (!ok) fail(where, "mode " + hex(n) + " has a bad field \"" + field + "\"");
+        if (!ok) Fail(where, "mode " + Hex(n) + " has a bad field \"" + field + "\"");
     }
     if (!profile.rows.empty() && profile.rows.back().mode >= n)
-        fail(where, "mode " + hex(n) + " does not follow " + hex(profile.rows.back().mode) + " in ascending order");
-    row = completeRow(row);
-    if (modeBytes(row) > uint64_t{profile.memoryKb} * 1024)
-        fail(where, "mode " + hex(n) + " needs " + std::to_string(modeBytes(row)) + " bytes, more than the card's memory");
+        Fail(where, "mode " + Hex(n) + " does not follow " + Hex(profile.rows.back().mode) + " in ascending order");
+    row = CompleteRow(row);
+    if (ModeBytes(row) > uint64_t{profile.memoryKb} * 1024)
+        Fail(where,
+             "mode " + Hex(n) + " needs " + std::to_string(ModeBytes(row)) + " bytes, more than the card's memory");
     profile.rows.push_back(row);
     profile.truths.push_back(truth);
 }
 
-Card parseText(const std::string& file, const std::string& content) {
+Card ParseText(const std::string& file, const std::string& content) {
     std::istringstream lines(content);
     std::string line;
     TextProfile profile;
@@ -215,29 +232,29 @@ Card parseText(const std::string& file, const std::string& content) {
         if (number == 1) {
             std::string version, rest;
             words >> key >> version >> rest;
-            if (key != kTextMagic || version != "1" || !rest.empty())
-                fail(where, "the first line must be \"pixmora-card 1\"");
+            if (key != TEXT_MAGIC || version != "1" || !rest.empty())
+                Fail(where, "the first line must be \"pixmora-card 1\"");
             continue;
         }
         if (!(words >> key)) continue;
         if (key == "mode") {
-            parseModeLine(words, profile, where);
+            ParseModeLine(words, profile, where);
             continue;
         }
         if (key == "monitor") {
-            profile.edid = parseMonitor(words, where);
+            profile.edid = ParseMonitor(words, where);
             continue;
         }
         if (key == "faults") {
             std::string bad;
-            if (!parseFaults(words, profile.faults, bad)) fail(where, "unknown fault \"" + bad + "\"");
+            if (!ParseFaults(words, profile.faults, bad)) Fail(where, "unknown fault \"" + bad + "\"");
             continue;
         }
         std::string value, rest;
         if (key == "oem") {
             std::getline(words >> std::ws, value);
             while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
-            if (value.empty() || value.size() > kOemRoom) fail(where, "the OEM string needs 1 to 31 characters");
+            if (value.empty() || value.size() > OEM_ROOM) Fail(where, "the OEM string needs 1 to 31 characters");
             profile.oem = value;
             continue;
         }
@@ -245,112 +262,113 @@ Card parseText(const std::string& file, const std::string& content) {
         uint32_t v = 0;
         if (key == "version" && rest.empty() && (value == "1.2" || value == "2.0" || value == "3.0")) {
             profile.version = value == "1.2" ? 0x0102 : value == "2.0" ? 0x0200 : 0x0300;
-        } else if (key == "lfb" && rest.empty() && parseNumber(value, 16, 0xFFFFFFFF, v) && v >= 0x100000) {
+        } else if (key == "lfb" && rest.empty() && ParseNumber(value, 16, 0xFFFFFFFF, v) && v >= 0x100000) {
             profile.hardware.lfbBase = v;
         } else if (key == "dac" && rest.empty() && (value == "6" || value == "8")) {
             profile.hardware.dacSwitches = value == "8";
-        } else if (key == "memory" && rest.empty() && parseNumber(value, 10, 65535 * 64, v) && v && v % 64 == 0) {
-            if (!profile.rows.empty()) fail(where, "memory must come before the first mode");
+        } else if (key == "memory" && rest.empty() && ParseNumber(value, 10, 65535 * 64, v) && v && v % 64 == 0) {
+            if (!profile.rows.empty()) Fail(where, "memory must come before the first mode");
             profile.memoryKb = v;
         } else {
-            fail(where, "cannot understand \"" + line + "\"");
+            Fail(where, "cannot understand \"" + line + "\"");
         }
     }
-    if (number == 0) fail(file, "the file is empty");
+    if (number == 0) Fail(file, "the file is empty");
     if (profile.hardware.lfbBase && uint64_t{profile.hardware.lfbBase} + uint64_t{profile.memoryKb} * 1024 > 1ull << 32)
-        fail(file, "the linear frame buffer at " + hex(profile.hardware.lfbBase) + " passes the end of the 4 GB");
-    Card card = buildCard(file, profile.version, profile.memoryKb, profile.rows, profile.oem, "Profile " + file,
+        Fail(file, "the linear frame buffer at " + Hex(profile.hardware.lfbBase) + " passes the end of the 4 GB");
+    Card card = BuildCard(file, profile.version, profile.memoryKb, profile.rows, profile.oem, "Profile " + file,
                           profile.hardware);
-    applyTruths(profile.truths, card);
+    ApplyTruths(profile.truths, card);
     card.edid = profile.edid;
     card.faults = profile.faults;
-    applyBlockFaults(card);
+    ApplyBlockFaults(card);
     return card;
 }
 
 // Where the mode entries end: at the size, or at a word FFFFh that starts a trailing block.
-size_t entriesEnd(const uint8_t* bytes, size_t size) {
-    size_t at = vbe::kControllerSize;
-    while (at + kCaptureEntry <= size && ReadLe16(bytes + at) != 0xFFFF) at += kCaptureEntry;
+size_t EntriesEnd(const uint8_t* bytes, size_t size) {
+    size_t at = vbe::CONTROLLER_SIZE;
+    while (at + CAPTURE_ENTRY <= size && ReadLe16(bytes + at) != 0xFFFF) at += CAPTURE_ENTRY;
     return at + 2 <= size && ReadLe16(bytes + at) == 0xFFFF ? at : size;
 }
 
 // A trailing block belongs to the capture it follows: VBEDUMP's flags only,
 // an EDID state exactly where one was asked for, no verdicts without a mode
 // test, and with one a verdict for each mode in the capture's order (the
-// first kMostVerdicts, marked cut where there are more).
-void checkTrailerFits(const std::string& file, const CaptureTrailer& t, const Card& card) {
-    constexpr uint8_t kKnownFlags =
-        kTrailerEdidAsked | kTrailerTested | kTrailerEscaped | kTrailerVerdictsCut | kTrailerChecked;
+// first MOST_VERDICTS, marked cut where there are more).
+void CheckTrailerFits(const std::string& file, const CaptureTrailer& t, const Card& card) {
+    constexpr uint8_t KNOWN_FLAGS =
+        TRAILER_EDID_ASKED | TRAILER_TESTED | TRAILER_ESCAPED | TRAILER_VERDICTS_CUT | TRAILER_CHECKED;
     const std::string block = "the trailing block ";
-    if (t.flags & ~kKnownFlags) fail(file, block + "has flags " + hex(t.flags) + " that VBEDUMP does not write");
-    if (((t.flags & kTrailerEdidAsked) != 0) != (t.edidState != EDID_NOT_ASKED))
-        fail(file, block + "has an EDID state that its flags do not ask for");
+    if (t.flags & ~KNOWN_FLAGS) Fail(file, block + "has flags " + Hex(t.flags) + " that VBEDUMP does not write");
+    if (((t.flags & TRAILER_EDID_ASKED) != 0) != (t.edidState != EDID_NOT_ASKED))
+        Fail(file, block + "has an EDID state that its flags do not ask for");
     size_t modes = card.modes.size();
-    if (!(t.flags & kTrailerTested)) {
-        if (t.count != 0 || (t.flags & (kTrailerEscaped | kTrailerVerdictsCut)))
-            fail(file, block + "has mode test verdicts or flags but no mode test");
+    if (!(t.flags & TRAILER_TESTED)) {
+        if (t.count != 0 || (t.flags & (TRAILER_ESCAPED | TRAILER_VERDICTS_CUT)))
+            Fail(file, block + "has mode test verdicts or flags but no mode test");
         return;
     }
-    if (t.count != std::min<size_t>(modes, kMostVerdicts))
-        fail(file, block + "has " + std::to_string(t.count) + " verdicts for the capture's " + std::to_string(modes) +
+    if (t.count != std::min<size_t>(modes, MOST_VERDICTS))
+        Fail(file, block + "has " + std::to_string(t.count) + " verdicts for the capture's " + std::to_string(modes) +
                        " modes");
-    if (((t.flags & kTrailerVerdictsCut) != 0) != (modes > kMostVerdicts))
-        fail(file, block + (modes > kMostVerdicts ? "keeps " + std::to_string(kMostVerdicts) + " verdicts without saying so"
-                                                  : "says its verdicts are cut, but there is one for each mode"));
+    if (((t.flags & TRAILER_VERDICTS_CUT) != 0) != (modes > MOST_VERDICTS))
+        Fail(file,
+             block + (modes > MOST_VERDICTS ? "keeps " + std::to_string(MOST_VERDICTS) + " verdicts without saying so"
+                                            : "says its verdicts are cut, but there is one for each mode"));
     for (uint16_t i = 0; i < t.count; ++i)
         if (t.verdicts[i].mode != card.modes[i].number)
-            fail(file, block + "has verdict " + std::to_string(i + 1) + " for mode " + hex(t.verdicts[i].mode) +
-                           ", but the capture's mode " + std::to_string(i + 1) + " is " + hex(card.modes[i].number));
+            Fail(file, block + "has verdict " + std::to_string(i + 1) + " for mode " + Hex(t.verdicts[i].mode) +
+                           ", but the capture's mode " + std::to_string(i + 1) + " is " + Hex(card.modes[i].number));
 }
 
-void readTrailer(const std::string& file, const uint8_t* bytes, size_t size, Card& card) {
+void ReadTrailer(const std::string& file, const uint8_t* bytes, size_t size, Card& card) {
     auto trailer = std::make_unique<CaptureTrailer>();
-    if (size > kTrailerHeadSize + size_t{kVerdictSize} * kMostStoredVerdicts ||
+    if (size > TRAILER_HEAD_SIZE + size_t{VERDICT_SIZE} * MOST_STORED_VERDICTS ||
         !ParseTrailer(bytes, static_cast<uint32_t>(size), *trailer))
-        fail(file, "the block after the mode entries is not a whole VBEDUMP trailing block");
-    checkTrailerFits(file, *trailer, card);
+        Fail(file, "the block after the mode entries is not a whole VBEDUMP trailing block");
+    CheckTrailerFits(file, *trailer, card);
     card.trailer.assign(bytes, bytes + size);
-    if (trailer->edidState == EDID_READ) card.edid.assign(trailer->edid, trailer->edid + kEdidSize);
+    if (trailer->edidState == EDID_READ) card.edid.assign(trailer->edid, trailer->edid + EDID_SIZE);
 }
 
-Card parseCapture(const std::string& file, const std::string& content) {
+Card ParseCapture(const std::string& file, const std::string& content) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(content.data());
     size_t size = content.size();
-    size_t end = size >= vbe::kControllerSize ? entriesEnd(bytes, size) : size;
-    if (size < vbe::kControllerSize || (end - vbe::kControllerSize) % kCaptureEntry != 0 || size > kLargestCapture)
-        fail(file, "size " + std::to_string(size) + " bytes is not 512 + 258 k (controller block, then mode entries)");
-    if (content.compare(0, 4, "VESA") != 0) fail(file, "no \"VESA\" signature at offset 0");
+    size_t end = size >= vbe::CONTROLLER_SIZE ? EntriesEnd(bytes, size) : size;
+    if (size < vbe::CONTROLLER_SIZE || (end - vbe::CONTROLLER_SIZE) % CAPTURE_ENTRY != 0 || size > LARGEST_CAPTURE)
+        Fail(file, "size " + std::to_string(size) + " bytes is not 512 + 258 k (controller block, then mode entries)");
+    if (content.compare(0, 4, "VESA") != 0) Fail(file, "no \"VESA\" signature at offset 0");
     Card card;
     card.name = file;
-    std::copy(bytes, bytes + vbe::kControllerSize, card.controller.begin());
-    for (size_t at = vbe::kControllerSize; at < end; at += kCaptureEntry) {
+    std::copy(bytes, bytes + vbe::CONTROLLER_SIZE, card.controller.begin());
+    for (size_t at = vbe::CONTROLLER_SIZE; at < end; at += CAPTURE_ENTRY) {
         uint16_t number = ReadLe16(bytes + at);
         if (!card.modes.empty() && card.modes.back().number >= number)
-            fail(file, "mode " + hex(number) + " at offset " + std::to_string(at) + " does not follow " +
-                           hex(card.modes.back().number) + " in ascending order");
+            Fail(file, "mode " + Hex(number) + " at offset " + std::to_string(at) + " does not follow " +
+                           Hex(card.modes.back().number) + " in ascending order");
         CardMode mode{number, {}};
-        std::copy(bytes + at + 2, bytes + at + kCaptureEntry, mode.info.begin());
+        std::copy(bytes + at + 2, bytes + at + CAPTURE_ENTRY, mode.info.begin());
         card.modes.push_back(mode);
     }
-    if (end < size) readTrailer(file, bytes + end, size - end, card);
+    if (end < size) ReadTrailer(file, bytes + end, size - end, card);
     return card;
 }
 
 }  // namespace
 
-// The cards made in code; the captures follow them in builtinCards().
+// The cards made in code; the captures follow them in BuiltinCards().
 struct MadeCard {
     const char* name;
     Card (*make)();
 };
-constexpr MadeCard kMadeCards[] = {
-    {"default", defaultCard},
-    {"novbe", cardNoVbe},
-    {"vbe12", cardVbe12},
-    {"liar", cardLiar},
-    {"split-windows", cardSplitWindows},
-    {"vbe3", cardVbe3},
+constexpr MadeCard MADE_CARDS[] = {
+    {"default", DefaultCard},
+    {"novbe", CardNoVbe},
+    {"vbe12", CardVbe12},
+    {"liar", CardLiar},
+    {"split-windows", CardSplitWindows},
+    {"vbe3", CardVbe3},
 };
 
 // The VBE 3.0 card with one family of its functions broken, for testing
@@ -359,7 +377,7 @@ struct FaultyCard {
     const char* name;
     const char* faults;
 };
-constexpr FaultyCard kFaultyCards[] = {
+constexpr FaultyCard FAULTY_CARDS[] = {
     {"lfb-broken", "lfb=broken"},
     {"winfunc-null", "winfunc=null"},
     {"pitch-ignored", "pitch=ignored"},
@@ -370,46 +388,46 @@ constexpr FaultyCard kFaultyCards[] = {
     {"pages-wrong", "pages=wrong"},
 };
 
-Card faultyCard(const FaultyCard& c) {
-    Card card = cardVbe3();
+Card MakeFaultyCard(const FaultyCard& c) {
+    Card card = CardVbe3();
     card.name = c.name;
     std::istringstream words(c.faults);
     std::string bad;
-    parseFaults(words, card.faults, bad);
-    applyBlockFaults(card);
+    ParseFaults(words, card.faults, bad);
+    ApplyBlockFaults(card);
     return card;
 }
 
-std::vector<std::string> builtinCards() {
+std::vector<std::string> BuiltinCards() {
     std::vector<std::string> names;
-    for (const MadeCard& c : kMadeCards) names.push_back(c.name);
-    for (const FaultyCard& c : kFaultyCards) names.push_back(c.name);
-    for (const std::string& name : namedCaptures()) names.push_back(name);
+    for (const MadeCard& c : MADE_CARDS) names.push_back(c.name);
+    for (const FaultyCard& c : FAULTY_CARDS) names.push_back(c.name);
+    for (const std::string& name : NamedCaptures()) names.push_back(name);
     return names;
 }
 
-Card loadCard(const std::string& nameOrPath) {
-    for (const MadeCard& c : kMadeCards)
+Card LoadCard(const std::string& nameOrPath) {
+    for (const MadeCard& c : MADE_CARDS)
         if (nameOrPath == c.name) return c.make();
-    for (const FaultyCard& c : kFaultyCards)
-        if (nameOrPath == c.name) return faultyCard(c);
-    if (const std::string* capture = namedCapture(nameOrPath)) return parseCapture(nameOrPath, *capture);
+    for (const FaultyCard& c : FAULTY_CARDS)
+        if (nameOrPath == c.name) return MakeFaultyCard(c);
+    if (const std::string* capture = NamedCapture(nameOrPath)) return ParseCapture(nameOrPath, *capture);
     std::string content;
-    switch (readBoundedFile(nameOrPath, kLargestCapture, content)) {
-        case FileRead::ok: break;
-        case FileRead::unopenable: {
+    switch (ReadBoundedFile(nameOrPath, LARGEST_CAPTURE, content)) {
+        case FileRead::OK: break;
+        case FileRead::UNOPENABLE: {
             std::string list;
-            for (const std::string& name : builtinCards()) list += (list.empty() ? "" : ", ") + name;
-            fail(nameOrPath, "is neither a built-in card (" + list + ") nor a readable file");
+            for (const std::string& name : BuiltinCards()) list += (list.empty() ? "" : ", ") + name;
+            Fail(nameOrPath, "is neither a built-in card (" + list + ") nor a readable file");
         }
-        case FileRead::notRegular: fail(nameOrPath, "is not a regular file (a FIFO, a device or a directory)");
-        case FileRead::tooLarge:
-            fail(nameOrPath, "is far too large: more than " + std::to_string(kLargestCapture) +
+        case FileRead::NOT_REGULAR: Fail(nameOrPath, "is not a regular file (a FIFO, a device or a directory)");
+        case FileRead::TOO_LARGE:
+            Fail(nameOrPath, "is far too large: more than " + std::to_string(LARGEST_CAPTURE) +
                                  " bytes, which the largest capture holds");
-        case FileRead::failed: fail(nameOrPath, "cannot be read");
+        case FileRead::FAILED: Fail(nameOrPath, "cannot be read");
     }
-    if (content.compare(0, 12, kTextMagic) == 0) return parseText(nameOrPath, content);
-    return parseCapture(nameOrPath, content);
+    if (content.compare(0, 12, TEXT_MAGIC) == 0) return ParseText(nameOrPath, content);
+    return ParseCapture(nameOrPath, content);
 }
 
 }  // namespace vpc

@@ -13,8 +13,8 @@ namespace vpc {
 namespace {
 
 // IN_ATTRIB: rights taken from the directory change what a lookup may see.
-constexpr uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                              IN_MOVE_SELF | IN_ATTRIB | IN_ONLYDIR;
+constexpr uint32_t CHANGES =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ATTRIB | IN_ONLYDIR;
 
 struct Listing {
     dev_t device = 0;
@@ -32,38 +32,38 @@ struct Listings {
     }
 };
 
-Listings& listings() {
+Listings& AllListings() {
     static Listings all;
     return all;
 }
 
 // A listing found through its parent's is only as good as the parent's:
 // the directories below one that changed are read again too.
-void markChanged(Listings& all, const std::string& dir) {
+void MarkChanged(Listings& all, const std::string& dir) {
     all.byDir[dir].current = false;
     std::string below = dir + "/";
     for (auto it = all.byDir.lower_bound(below); it != all.byDir.end() && it->first.starts_with(below); ++it)
         it->second.current = false;
 }
 
-EntryKind kindOf(unsigned char type) {
+EntryKind KindOf(unsigned char type) {
     switch (type) {
-    case DT_DIR: return EntryKind::directory;
-    case DT_REG: return EntryKind::regular;
-    case DT_LNK:
-    case DT_UNKNOWN: return EntryKind::ask;
-    default: return EntryKind::other;
+        case DT_DIR: return EntryKind::DIRECTORY;
+        case DT_REG: return EntryKind::REGULAR;
+        case DT_LNK:
+        case DT_UNKNOWN: return EntryKind::ASK;
+        default: return EntryKind::OTHER;
     }
 }
 
-bool readEntries(const std::string& dir, std::vector<DirEntry>& entries) {
+bool ReadEntries(const std::string& dir, std::vector<DirEntry>& entries) {
     entries.clear();
     DIR* stream = ::opendir(dir.c_str());
     if (!stream) return false;
     errno = 0;
     while (const dirent* e = ::readdir(stream)) {
         if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-            entries.push_back({e->d_name, kindOf(e->d_type)});
+            entries.push_back({e->d_name, KindOf(e->d_type)});
         errno = 0;
     }
     bool whole = errno == 0;
@@ -74,8 +74,8 @@ bool readEntries(const std::string& dir, std::vector<DirEntry>& entries) {
 }  // namespace
 
 // One path may share its watch with another that names the same directory.
-void takeDirectoryChanges() {
-    Listings& all = listings();
+void TakeDirectoryChanges() {
+    Listings& all = AllListings();
     if (all.notify < 0) return;
     alignas(inotify_event) char buffer[4096];
     for (;;) {
@@ -88,12 +88,12 @@ void takeDirectoryChanges() {
                 if (event->wd == listing.watch || (event->mask & IN_Q_OVERFLOW)) changed.push_back(dir);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
-        for (const std::string& dir : changed) markChanged(all, dir);
+        for (const std::string& dir : changed) MarkChanged(all, dir);
     }
 }
 
-const std::vector<DirEntry>& listDirectory(const std::string& dir, const struct stat* identity) {
-    Listings& all = listings();
+const std::vector<DirEntry>& ListDirectory(const std::string& dir, const struct stat* identity) {
+    Listings& all = AllListings();
     Listing& listing = all.byDir[dir];
     bool same = !identity || (identity->st_dev == listing.device && identity->st_ino == listing.inode);
     if (listing.current && same) return listing.entries;
@@ -102,10 +102,10 @@ const std::vector<DirEntry>& listDirectory(const std::string& dir, const struct 
     if (identity) st = *identity;
     // The watch comes first: a change while the directory is read shows next time.
     listing.current = false;
-    listing.watch = all.notify >= 0 && named ? ::inotify_add_watch(all.notify, dir.c_str(), kChanges) : -1;
+    listing.watch = all.notify >= 0 && named ? ::inotify_add_watch(all.notify, dir.c_str(), CHANGES) : -1;
     listing.device = named ? st.st_dev : 0;
     listing.inode = named ? st.st_ino : 0;
-    bool whole = readEntries(dir, listing.entries);
+    bool whole = ReadEntries(dir, listing.entries);
     listing.current = listing.watch >= 0 && whole;
     return listing.entries;
 }

@@ -10,7 +10,7 @@ namespace vpc {
 // What the host said an entry is when the directory was read. A symbolic
 // link, or an entry the file system gave no kind, is asked again at each
 // lookup: its target may change without any event in the directory.
-enum class EntryKind { directory, regular, other, ask };
+enum class EntryKind { DIRECTORY, REGULAR, OTHER, ASK };
 
 struct DirEntry {
     std::string name;
@@ -18,7 +18,7 @@ struct DirEntry {
 };
 
 // Takes the changes waiting since the last lookup; once at the start of each lookup.
-void takeDirectoryChanges();
+void TakeDirectoryChanges();
 
 // The entries of dir (without "." and ".."), in the order the host gives
 // them; nothing for a directory that cannot be read. identity is dir's
@@ -28,6 +28,6 @@ void takeDirectoryChanges();
 // and no change of rights in it or in a kept listing above it, and while
 // identity, where given, is still the directory that was read; without
 // inotify every call reads the directory.
-const std::vector<DirEntry>& listDirectory(const std::string& dir, const struct stat* identity);
+const std::vector<DirEntry>& ListDirectory(const std::string& dir, const struct stat* identity);
 
 }  // namespace vpc

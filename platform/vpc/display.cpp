@@ -16,27 +16,27 @@ struct Geometry {
     uint64_t start, planeSize;
 };
 
-uint8_t videoByte(uint64_t at) {
-    std::span<const uint8_t> v = machine().video;
+uint8_t VideoByte(uint64_t at) {
+    std::span<const uint8_t> v = TheMachine().video;
     return at < v.size() ? v[at] : 0;
 }
 
 // Planar modes keep their planes one after another in video memory.
-uint8_t planarIndex(const Geometry& g, int x, int y) {
+uint8_t PlanarIndex(const Geometry& g, int x, int y) {
     uint8_t index = 0;
     for (int p = 0; p < g.bpp; ++p) {
-        uint8_t byte = videoByte(p * g.planeSize + g.start + uint64_t{g.pitch} * y + x / 8);
+        uint8_t byte = VideoByte(p * g.planeSize + g.start + uint64_t{g.pitch} * y + x / 8);
         index = static_cast<uint8_t>(index | ((byte >> (7 - x % 8)) & 1) << p);
     }
     return index;
 }
 
-uint32_t directColour(const Geometry& g, const ModeInfoBlock& info, int x, int y) {
+uint32_t DirectColour(const Geometry& g, const ModeInfoBlock& info, int x, int y) {
     int bytes = (g.bpp + 7) / 8;
     uint64_t at = g.start + uint64_t{g.pitch} * y + uint64_t{static_cast<uint32_t>(x)} * bytes;
     uint32_t pixel = 0;
-    for (int i = 0; i < bytes; ++i) pixel |= uint32_t{videoByte(at + i)} << (8 * i);
-    ColourMasks masks = defaultMasks(g.bpp);
+    for (int i = 0; i < bytes; ++i) pixel |= uint32_t{VideoByte(at + i)} << (8 * i);
+    ColourMasks masks = DefaultMasks(g.bpp);
     if (info.redMaskSize || info.greenMaskSize || info.blueMaskSize) {
         masks.sizes[0] = info.redMaskSize;
         masks.sizes[1] = info.greenMaskSize;
@@ -60,15 +60,20 @@ uint32_t directColour(const Geometry& g, const ModeInfoBlock& info, int x, int y
 
 }  // namespace
 
-Screen visibleScreen() {
-    const Machine& m = machine();
+Screen VisibleScreen() {
+    const Machine& m = TheMachine();
     Screen s;
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) s.palette[i * 3 + c] = shownComponent(m.dac[i][c]);
+        for (int c = 0; c < 3; ++c) s.palette[i * 3 + c] = ShownComponent(m.dac[i][c]);
     if (m.textColumns != 0) return s;
     ModeInfoBlock info = DecodeModeInfo(m.modeInfo.data());
-    Geometry g{info.xResolution, info.yResolution, m.scanPitch, info.bitsPerPixel, info.memoryModel,
-               m.displayStart, uint64_t{info.bytesPerScanLine} * info.yResolution};
+    Geometry g{info.xResolution,
+               info.yResolution,
+               m.scanPitch,
+               info.bitsPerPixel,
+               info.memoryModel,
+               m.displayStart,
+               uint64_t{info.bytesPerScanLine} * info.yResolution};
     if (g.width == 0 || g.height == 0) return s;
     s.width = g.width;
     s.height = g.height;
@@ -80,10 +85,10 @@ Screen visibleScreen() {
         for (int x = 0; x < g.width; ++x) {
             size_t i = size_t(y) * g.width + x;
             if (!s.indexed) {
-                s.rgb[i] = directColour(g, info, x, y);
+                s.rgb[i] = DirectColour(g, info, x, y);
                 continue;
             }
-            uint8_t index = g.bpp == 8 ? videoByte(g.start + uint64_t{g.pitch} * y + x) : planarIndex(g, x, y);
+            uint8_t index = g.bpp == 8 ? VideoByte(g.start + uint64_t{g.pitch} * y + x) : PlanarIndex(g, x, y);
             s.indices[i] = index;
             s.rgb[i] = uint32_t{s.palette[index * 3]} << 16 | s.palette[index * 3 + 1] << 8 | s.palette[index * 3 + 2];
         }

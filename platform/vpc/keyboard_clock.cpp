@@ -2,15 +2,15 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/vpc/machine.h"
 #include "platform/pc.h"
+#include "platform/vpc/machine.h"
 
 namespace vpc {
 
 namespace {
 
-void deliverDueScriptKeys() {
-    Machine& m = machine();
+void DeliverDueScriptKeys() {
+    Machine& m = TheMachine();
     while (m.nextScriptKey < m.script.size() && m.script[m.nextScriptKey].hundredths <= m.elapsed) {
         const ScriptKey& k = m.script[m.nextScriptKey++];
         m.keyBuffer.push_back({k.ascii, k.scan});
@@ -19,19 +19,21 @@ void deliverDueScriptKeys() {
 
 // No program wait lasts longer than 30 s, so a wait twice that long with
 // the script used up would never end.
-void endWhenNoKeyCanCome() {
-    const Machine& m = machine();
+void EndWhenNoKeyCanCome() {
+    const Machine& m = TheMachine();
     if (m.nextScriptKey < m.script.size() || !m.keyBuffer.empty() || m.options.pollHook) return;
-    if (m.elapsed - m.waitStart < kNoKeyLimit) return;
-    std::fprintf(stderr, "pixmora: the key script is used up and the program has waited %u s for a key; "
-                         "no key can come any more\n", kNoKeyLimit / 100);
-    throw ProgramExit{kExitNoKeys};
+    if (m.elapsed - m.waitStart < NO_KEY_LIMIT) return;
+    std::fprintf(stderr,
+                 "pixmora: the key script is used up and the program has waited %u s for a key; "
+                 "no key can come any more\n",
+                 NO_KEY_LIMIT / 100);
+    throw ProgramExit{EXIT_NO_KEYS};
 }
 
 }  // namespace
 
-void resetKeyboard(std::vector<ScriptKey> script) {
-    Machine& m = machine();
+void ResetKeyboard(std::vector<ScriptKey> script) {
+    Machine& m = TheMachine();
     m.elapsed = 0;
     m.script = std::move(script);
     m.nextScriptKey = 0;
@@ -40,36 +42,34 @@ void resetKeyboard(std::vector<ScriptKey> script) {
     m.timedWaits.clear();
 }
 
-uint32_t clockHundredths() {
-    Machine& m = machine();
+uint32_t ClockHundredths() {
+    Machine& m = TheMachine();
     if (m.options.realClock) m.elapsed = m.options.realClock();
-    return (m.options.clockStart + m.elapsed) % kHundredthsPerDay;
+    return (m.options.clockStart + m.elapsed) % HUNDREDTHS_PER_DAY;
 }
 
-void pushKey(uint8_t ascii, uint8_t scan) { machine().keyBuffer.push_back({ascii, scan}); }
+void PushKey(uint8_t ascii, uint8_t scan) { TheMachine().keyBuffer.push_back({ascii, scan}); }
 
-const std::vector<uint32_t>& timedWaitStartTimes() { return machine().timedWaits; }
+const std::vector<uint32_t>& TimedWaitStartTimes() { return TheMachine().timedWaits; }
 
 }  // namespace vpc
 
 namespace pc {
 
-ClockTime timeOfDay() {
-    uint32_t t = vpc::clockHundredths();
-    return {static_cast<uint8_t>(t / 360000), static_cast<uint8_t>(t / 6000 % 60),
-            static_cast<uint8_t>(t / 100 % 60), static_cast<uint8_t>(t % 100)};
+ClockTime TimeOfDay() {
+    uint32_t t = vpc::ClockHundredths();
+    return {static_cast<uint8_t>(t / 360000), static_cast<uint8_t>(t / 6000 % 60), static_cast<uint8_t>(t / 100 % 60),
+            static_cast<uint8_t>(t % 100)};
 }
 
-uint8_t keyRead(uint8_t key[2]) {
-    vpc::Machine& m = vpc::machine();
-    if (m.options.realClock)
-        m.elapsed = m.options.realClock();
-    else
-        ++m.elapsed;
+uint8_t KeyRead(uint8_t key[2]) {
+    vpc::Machine& m = vpc::TheMachine();
+    if (m.options.realClock) m.elapsed = m.options.realClock();
+    else ++m.elapsed;
     if (m.options.pollHook) m.options.pollHook();
-    vpc::deliverDueScriptKeys();
+    vpc::DeliverDueScriptKeys();
     if (m.keyBuffer.empty()) {
-        vpc::endWhenNoKeyCanCome();
+        vpc::EndWhenNoKeyCanCome();
         return 0;
     }
     std::array<uint8_t, 2> k = m.keyBuffer.front();
@@ -81,13 +81,13 @@ uint8_t keyRead(uint8_t key[2]) {
 }
 
 // The virtual clock moves with each keyboard poll: there is no interrupt to wait for.
-void idle() {}
+void Idle() {}
 
-void timedWaitStarts() {
-    vpc::Machine& m = vpc::machine();
+void TimedWaitStarts() {
+    vpc::Machine& m = vpc::TheMachine();
     m.waitStart = m.elapsed;
     m.timedWaits.push_back(m.elapsed);
-    if (!m.options.shotsDir.empty() && m.textColumns == 0) vpc::writeShot();
+    if (!m.options.shotsDir.empty() && m.textColumns == 0) vpc::WriteShot();
 }
 
 }  // namespace pc

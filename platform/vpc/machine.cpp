@@ -2,40 +2,40 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/vpc/machine.h"
 #include "platform/pc.h"
+#include "platform/vpc/machine.h"
 
 namespace vpc {
 
-Machine& machine() {
+Machine& TheMachine() {
     static Machine m;
     return m;
 }
 
-void reset(const Card& card, const Options& options) {
-    std::vector<ScriptKey> script = parseKeyScript(options.keys);
-    Machine& m = machine();
-    resetFiles();
+void Reset(const Card& card, const Options& options) {
+    std::vector<ScriptKey> script = ParseKeyScript(options.keys);
+    Machine& m = TheMachine();
+    ResetFiles();
     m.card = card;
     m.options = options;
-    resetMemory();
-    installControllerCopy();
-    resetVideoMemory(static_cast<uint32_t>(std::min(card.memoryBytes(), kMostVideoMemory)));
+    ResetMemory();
+    InstallControllerCopy();
+    ResetVideoMemory(static_cast<uint32_t>(std::min(card.MemoryBytes(), MOST_VIDEO_MEMORY)));
     m.bankCalls = 0;
     m.modeInfoCalls = 0;
-    setVgaMode(0x03, true);
+    SetVgaMode(0x03, true);
     m.mouseMask = 0;
     m.mouseWords = nullptr;
     m.mouseColumns = {0, 639};
     m.mouseRows = {0, 199};
     m.text.clear();
     m.shots = 0;
-    resetKeyboard(std::move(script));
-    if (!options.shotsDir.empty()) removeOldShots(options.shotsDir);
+    ResetKeyboard(std::move(script));
+    if (!options.shotsDir.empty()) RemoveOldShots(options.shotsDir);
 }
 
-int runProgram(const Card& card, const Options& options, ProgramEntry program) {
-    reset(card, options);
+int RunProgram(const Card& card, const Options& options, ProgramEntry program) {
+    Reset(card, options);
     try {
         program();
     } catch (const ProgramExit& exit) {

@@ -6,8 +6,8 @@
 namespace vpc {
 
 // The capture's bytes for a built-in capture's name ("dosbox-s3", "qemu-std", ...); null for any other name.
-const std::string* namedCapture(const std::string& name);
+const std::string* NamedCapture(const std::string& name);
 // Their names, in the order of the build's list.
-std::vector<std::string> namedCaptures();
+std::vector<std::string> NamedCaptures();
 
 }  // namespace vpc

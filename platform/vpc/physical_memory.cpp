@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/vpc/machine.h"
 #include "platform/pc.h"
+#include "platform/vpc/machine.h"
 
 namespace vpc {
 
@@ -11,11 +11,11 @@ namespace {
 
 // Where video memory byte 0 lies in the physical address space now, or
 // false when no frame buffer answers (none set, or a broken one).
-bool frameBufferAt(uint64_t& base) {
-    const Machine& m = machine();
-    if (m.lfbBase == 0 || m.card.faults.lfb == CardFaults::Lfb::broken) return false;
+bool FrameBufferAt(uint64_t& base) {
+    const Machine& m = TheMachine();
+    if (m.lfbBase == 0 || m.card.faults.lfb == CardFaults::Lfb::BROKEN) return false;
     // A shifted buffer lies 64 KB below where PhysBasePtr says.
-    base = m.card.faults.lfb == CardFaults::Lfb::shifted ? uint64_t{m.lfbBase} - 0x10000 : m.lfbBase;
+    base = m.card.faults.lfb == CardFaults::Lfb::SHIFTED ? uint64_t{m.lfbBase} - 0x10000 : m.lfbBase;
     return true;
 }
 
@@ -24,15 +24,15 @@ bool frameBufferAt(uint64_t& base) {
 // buffer, and buffer(nullptr, done, n) where nothing answers (reads FFh,
 // writes are lost).
 template <typename Real, typename Buffer>
-void walkPhysical(uint32_t at, uint32_t len, Real real, Buffer buffer) {
-    const Machine& m = machine();
+void WalkPhysical(uint32_t at, uint32_t len, Real real, Buffer buffer) {
+    const Machine& m = TheMachine();
     uint64_t base = 0;
-    bool answers = frameBufferAt(base);
+    bool answers = FrameBufferAt(base);
     for (uint32_t done = 0; done < len;) {
         uint64_t address = uint64_t{at} + done;
         uint32_t n = len - done;
-        if (address < kRealMemorySize) {
-            n = static_cast<uint32_t>(std::min<uint64_t>({n, kRealMemorySize - address, 0xFFF0}));
+        if (address < REAL_MEMORY_SIZE) {
+            n = static_cast<uint32_t>(std::min<uint64_t>({n, REAL_MEMORY_SIZE - address, 0xFFF0}));
             real(static_cast<uint32_t>(address), done, n);
         } else if (answers && address >= base && address < base + m.video.size()) {
             n = static_cast<uint32_t>(std::min<uint64_t>(n, base + m.video.size() - address));
@@ -48,16 +48,16 @@ void walkPhysical(uint32_t at, uint32_t len, Real real, Buffer buffer) {
 
 // Frame buffer writes reach video memory the window may never have covered:
 // the next mode set must clear them too.
-void noteWritten(const uint8_t* video, uint32_t n) {
-    Machine& m = machine();
+void NoteWritten(const uint8_t* video, uint32_t n) {
+    Machine& m = TheMachine();
     m.videoWritten = std::max(m.videoWritten, static_cast<uint32_t>(video - m.video.data()) + n);
 }
 
-uint16_t segmentOf(uint32_t address) { return static_cast<uint16_t>(address >> 4); }
-uint16_t offsetOf(uint32_t address) { return static_cast<uint16_t>(address & 15); }
+uint16_t SegmentOf(uint32_t address) { return static_cast<uint16_t>(address >> 4); }
+uint16_t OffsetOf(uint32_t address) { return static_cast<uint16_t>(address & 15); }
 
 // The BIOS's answer to a move it cannot make: no words, or an odd byte count.
-constexpr uint8_t kBadMove = 0x01;
+constexpr uint8_t BAD_MOVE = 0x01;
 
 }  // namespace
 
@@ -65,13 +65,13 @@ constexpr uint8_t kBadMove = 0x01;
 
 namespace pc {
 
-uint8_t extendedRead(uint32_t physical, void* dst, uint16_t len) {
-    if (len == 0 || len % 2) return vpc::kBadMove;
+uint8_t ExtendedRead(uint32_t physical, void* dst, uint16_t len) {
+    if (len == 0 || len % 2) return vpc::BAD_MOVE;
     auto* out = static_cast<uint8_t*>(dst);
-    vpc::walkPhysical(
+    vpc::WalkPhysical(
         physical, len,
         [&](uint32_t at, uint32_t done, uint32_t n) {
-            farRead(vpc::segmentOf(at), vpc::offsetOf(at), out + done, static_cast<uint16_t>(n));
+            FarRead(vpc::SegmentOf(at), vpc::OffsetOf(at), out + done, static_cast<uint16_t>(n));
         },
         [&](const uint8_t* video, uint32_t done, uint32_t n) {
             if (video) std::memcpy(out + done, video, n);
@@ -80,38 +80,38 @@ uint8_t extendedRead(uint32_t physical, void* dst, uint16_t len) {
     return 0;
 }
 
-uint8_t extendedWrite(uint32_t physical, const void* src, uint16_t len) {
-    if (len == 0 || len % 2) return vpc::kBadMove;
+uint8_t ExtendedWrite(uint32_t physical, const void* src, uint16_t len) {
+    if (len == 0 || len % 2) return vpc::BAD_MOVE;
     const auto* in = static_cast<const uint8_t*>(src);
-    vpc::walkPhysical(
+    vpc::WalkPhysical(
         physical, len,
         [&](uint32_t at, uint32_t done, uint32_t n) {
-            farWrite(vpc::segmentOf(at), vpc::offsetOf(at), in + done, static_cast<uint16_t>(n));
+            FarWrite(vpc::SegmentOf(at), vpc::OffsetOf(at), in + done, static_cast<uint16_t>(n));
         },
         [&](uint8_t* video, uint32_t done, uint32_t n) {
             if (!video) return;
             std::memcpy(video, in + done, n);
-            vpc::noteWritten(video, n);
+            vpc::NoteWritten(video, n);
         });
     return 0;
 }
 
 // The virtual PC runs in real mode: its flat segment is always there.
-bool flatOpen() { return true; }
+bool FlatOpen() { return true; }
 
-void flatFill(uint32_t physical, uint8_t value, uint32_t len) {
-    vpc::walkPhysical(
+void FillFlat(uint32_t physical, uint8_t value, uint32_t len) {
+    vpc::WalkPhysical(
         physical, len,
         [&](uint32_t at, uint32_t, uint32_t n) {
-            farFill(vpc::segmentOf(at), vpc::offsetOf(at), value, static_cast<uint16_t>(n));
+            FarFill(vpc::SegmentOf(at), vpc::OffsetOf(at), value, static_cast<uint16_t>(n));
         },
         [&](uint8_t* video, uint32_t, uint32_t n) {
             if (!video) return;
             std::memset(video, value, n);
-            vpc::noteWritten(video, n);
+            vpc::NoteWritten(video, n);
         });
 }
 
-void flatClose() {}
+void FlatClose() {}
 
 }  // namespace pc

@@ -15,24 +15,24 @@ namespace {
 
 // libpng reports errors by longjmp, so nothing here owns resources beyond
 // the file and the two libpng structures.
-bool writePng(const PngLibrary& lib, const char* path, const Screen& s) {
+bool WritePng(const PngLibrary& lib, const char* path, const Screen& s) {
     std::FILE* file = std::fopen(path, "wb");
     if (!file) return false;
-    png_structp png = lib.create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? lib.create_info_struct(png) : nullptr;
+    png_structp png = lib.createWriteStruct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? lib.createInfoStruct(png) : nullptr;
     std::vector<uint8_t> row(size_t(s.width) * 3);
     bool ok = false;
-    if (png && info && setjmp(*lib.set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf))) == 0) {
-        lib.init_io(png, file);
-        lib.set_IHDR(png, info, s.width, s.height, 8, s.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (png && info && setjmp(*lib.setLongjmpFn(png, std::longjmp, sizeof(std::jmp_buf))) == 0) {
+        lib.initIo(png, file);
+        lib.setIhdr(png, info, s.width, s.height, 8, s.indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+                    PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_color palette[256];
         for (int i = 0; i < 256; ++i) palette[i] = {s.palette[i * 3], s.palette[i * 3 + 1], s.palette[i * 3 + 2]};
-        if (s.indexed) lib.set_PLTE(png, info, palette, 256);
-        lib.write_info(png, info);
+        if (s.indexed) lib.setPlte(png, info, palette, 256);
+        lib.writeInfo(png, info);
         for (int y = 0; y < s.height; ++y) {
             if (s.indexed) {
-                lib.write_row(png, s.indices.data() + size_t(y) * s.width);
+                lib.writeRow(png, s.indices.data() + size_t(y) * s.width);
                 continue;
             }
             for (int x = 0; x < s.width; ++x) {
@@ -41,18 +41,18 @@ bool writePng(const PngLibrary& lib, const char* path, const Screen& s) {
                 row[x * 3 + 1] = static_cast<uint8_t>(c >> 8);
                 row[x * 3 + 2] = static_cast<uint8_t>(c);
             }
-            lib.write_row(png, row.data());
+            lib.writeRow(png, row.data());
         }
-        lib.write_end(png, nullptr);
+        lib.writeEnd(png, nullptr);
         ok = true;
     }
-    lib.destroy_write_struct(&png, &info);
+    lib.destroyWriteStruct(&png, &info);
     return std::fclose(file) == 0 && ok;
 }
 
 }  // namespace
 
-void removeOldShots(const std::string& dir) {
+void RemoveOldShots(const std::string& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     const std::regex numbered("[0-9]{3,}\\.png");
@@ -60,24 +60,24 @@ void removeOldShots(const std::string& dir) {
         if (std::regex_match(e.path().filename().string(), numbered)) fs::remove(e.path(), ec);
 }
 
-void writeShot() {
-    Machine& m = machine();
-    Screen s = visibleScreen();
+void WriteShot() {
+    Machine& m = TheMachine();
+    Screen s = VisibleScreen();
     if (s.width == 0) return;
     char name[32];
     std::snprintf(name, sizeof name, "%03d.png", ++m.shots);
     std::string path = (fs::path(m.options.shotsDir) / name).string();
     std::string why;
-    const PngLibrary* png = loadPng(why);
-    if (png && writePng(*png, path.c_str(), s)) return;
+    const PngLibrary* png = LoadPng(why);
+    if (png && WritePng(*png, path.c_str(), s)) return;
     std::error_code ec;
     fs::remove(path, ec);
     std::fprintf(stderr, "pixmora: cannot write screenshot %s%s%s\n", path.c_str(), why.empty() ? "" : ": ",
                  why.c_str());
-    returnToTextMode();
-    throw ProgramExit{kExitCantCreate};
+    ReturnToTextMode();
+    throw ProgramExit{EXIT_CANT_CREATE};
 }
 
-int shotCount() { return machine().shots; }
+int ShotCount() { return TheMachine().shots; }
 
 }  // namespace vpc

@@ -2,36 +2,36 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/vpc/machine.h"
 #include "platform/pc.h"
+#include "platform/vpc/machine.h"
 
 namespace vpc {
 
 namespace {
 
-constexpr uint32_t kWindowStart = uint32_t{kWindowSegment} << 4;
-constexpr uint32_t kWindowEnd = kWindowStart + kWindowSize;
-constexpr uint32_t kRomStart = uint32_t{kRomSegment} << 4;  // ROM up to the end of the megabyte
+constexpr uint32_t WINDOW_START = uint32_t{WINDOW_SEGMENT} << 4;
+constexpr uint32_t WINDOW_END = WINDOW_START + WINDOW_SIZE;
+constexpr uint32_t ROM_START = uint32_t{ROM_SEGMENT} << 4;  // ROM up to the end of the megabyte
 
-enum class Region { Ram, Window, Rom };
+enum class Region { RAM, WINDOW, ROM };
 
 // Walks seg:off..+len as linear addresses (wrapping at 1 MB like an 8086)
 // in pieces that lie wholly inside one region.
 template <typename Piece>
-void walk(uint16_t seg, uint16_t off, uint32_t len, Piece piece) {
+void Walk(uint16_t seg, uint16_t off, uint32_t len, Piece piece) {
     uint32_t done = 0;
     while (done < len) {
-        uint32_t linear = ((uint32_t{seg} << 4) + off + done) % kRealMemorySize;
-        Region region = Region::Ram;
-        uint32_t limit = kWindowStart;
-        if (linear >= kRomStart) {
-            region = Region::Rom;
-            limit = kRealMemorySize;
-        } else if (linear >= kWindowEnd) {
-            limit = kRomStart;
-        } else if (linear >= kWindowStart) {
-            region = Region::Window;
-            limit = kWindowEnd;
+        uint32_t linear = ((uint32_t{seg} << 4) + off + done) % REAL_MEMORY_SIZE;
+        Region region = Region::RAM;
+        uint32_t limit = WINDOW_START;
+        if (linear >= ROM_START) {
+            region = Region::ROM;
+            limit = REAL_MEMORY_SIZE;
+        } else if (linear >= WINDOW_END) {
+            limit = ROM_START;
+        } else if (linear >= WINDOW_START) {
+            region = Region::WINDOW;
+            limit = WINDOW_END;
         }
         uint32_t n = std::min(len - done, limit - linear);
         piece(linear, region, done, n);
@@ -41,9 +41,9 @@ void walk(uint16_t seg, uint16_t off, uint32_t len, Piece piece) {
 
 // The part of a window piece that lies inside video memory, behind the
 // window that reads or the one that writes.
-uint32_t videoSpan(uint32_t linear, uint32_t n, uint32_t& videoOffset, bool reading) {
-    const Machine& m = machine();
-    videoOffset = (reading ? m.readBase : m.windowBase) + (linear - kWindowStart);
+uint32_t VideoSpan(uint32_t linear, uint32_t n, uint32_t& videoOffset, bool reading) {
+    const Machine& m = TheMachine();
+    videoOffset = (reading ? m.readBase : m.windowBase) + (linear - WINDOW_START);
     if (reading && !m.windowReadable) return 0;
     if (videoOffset >= m.video.size()) return 0;
     return std::min<uint32_t>(n, static_cast<uint32_t>(m.video.size()) - videoOffset);
@@ -51,94 +51,94 @@ uint32_t videoSpan(uint32_t linear, uint32_t n, uint32_t& videoOffset, bool read
 
 }  // namespace
 
-void resetMemory() {
-    Machine& m = machine();
-    m.memory.reset(kRealMemorySize);
-    loadRomCode(m.memory.data());
-    loadRomFonts(m.memory.data());
+void ResetMemory() {
+    Machine& m = TheMachine();
+    m.memory.Reset(REAL_MEMORY_SIZE);
+    LoadRomCode(m.memory.Data());
+    LoadRomFonts(m.memory.Data());
 }
 
-void resetVideoMemory(uint32_t size) {
-    Machine& m = machine();
-    m.videoStore.reset(size_t{size} + kWindowSize);
-    m.video = std::span<uint8_t>(m.videoStore.data(), size);
+void ResetVideoMemory(uint32_t size) {
+    Machine& m = TheMachine();
+    m.videoStore.Reset(size_t{size} + WINDOW_SIZE);
+    m.video = std::span<uint8_t>(m.videoStore.Data(), size);
     m.videoWritten = 0;
-    placeWindow(0);
+    PlaceWindow(0);
 }
 
 // Only the window writes video memory: what it never covered is still zero,
 // and clearing it would map megabytes that nothing draws.
-void placeWindow(uint32_t base) {
-    Machine& m = machine();
+void PlaceWindow(uint32_t base) {
+    Machine& m = TheMachine();
     m.windowBase = base;
-    m.videoWritten = std::max(m.videoWritten, std::min<uint32_t>(base + kWindowSize, videoMemorySize()));
-    pc::windowBytes = m.videoStore.data() + base;
+    m.videoWritten = std::max(m.videoWritten, std::min<uint32_t>(base + WINDOW_SIZE, VideoMemorySize()));
+    pc::windowBytes = m.videoStore.Data() + base;
 }
 
-void clearVideoMemory() {
-    Machine& m = machine();
+void ClearVideoMemory() {
+    Machine& m = TheMachine();
     std::memset(m.video.data(), 0, m.videoWritten);
     m.videoWritten = 0;
-    placeWindow(m.windowBase);
+    PlaceWindow(m.windowBase);
 }
 
-uint8_t* realMemory() { return machine().memory.data(); }
+uint8_t* RealMemory() { return TheMachine().memory.Data(); }
 // Whoever holds the pointer may write anywhere.
-uint8_t* videoMemory() {
-    machine().videoWritten = videoMemorySize();
-    return machine().video.data();
+uint8_t* VideoMemory() {
+    TheMachine().videoWritten = VideoMemorySize();
+    return TheMachine().video.data();
 }
-uint32_t videoMemorySize() { return static_cast<uint32_t>(machine().video.size()); }
+uint32_t VideoMemorySize() { return static_cast<uint32_t>(TheMachine().video.size()); }
 
 }  // namespace vpc
 
 namespace pc {
 
-using vpc::machine;
+using vpc::TheMachine;
 
 uint8_t* windowBytes = nullptr;
 
 // Window bytes past the end of video memory read as 0 and drop writes, and
 // without a readable window the screen reads as FFh; writes into the ROM
 // are dropped.
-void farRead(uint16_t seg, uint16_t off, void* dst, uint16_t len) {
+void FarRead(uint16_t seg, uint16_t off, void* dst, uint16_t len) {
     auto* out = static_cast<uint8_t*>(dst);
-    vpc::walk(seg, off, len, [&](uint32_t linear, vpc::Region region, uint32_t at, uint32_t n) {
-        if (region != vpc::Region::Window) {
-            std::memcpy(out + at, &machine().memory[linear], n);
+    vpc::Walk(seg, off, len, [&](uint32_t linear, vpc::Region region, uint32_t at, uint32_t n) {
+        if (region != vpc::Region::WINDOW) {
+            std::memcpy(out + at, &TheMachine().memory[linear], n);
             return;
         }
         uint32_t video = 0;
-        uint32_t inside = vpc::videoSpan(linear, n, video, true);
-        if (inside) std::memcpy(out + at, machine().video.data() + video, inside);
-        std::memset(out + at + inside, machine().windowReadable ? 0 : 0xFF, n - inside);
+        uint32_t inside = vpc::VideoSpan(linear, n, video, true);
+        if (inside) std::memcpy(out + at, TheMachine().video.data() + video, inside);
+        std::memset(out + at + inside, TheMachine().windowReadable ? 0 : 0xFF, n - inside);
     });
 }
 
-void farWrite(uint16_t seg, uint16_t off, const void* src, uint16_t len) {
+void FarWrite(uint16_t seg, uint16_t off, const void* src, uint16_t len) {
     const auto* in = static_cast<const uint8_t*>(src);
-    vpc::walk(seg, off, len, [&](uint32_t linear, vpc::Region region, uint32_t at, uint32_t n) {
-        if (region == vpc::Region::Rom) return;
-        if (region == vpc::Region::Ram) {
-            std::memcpy(&machine().memory[linear], in + at, n);
+    vpc::Walk(seg, off, len, [&](uint32_t linear, vpc::Region region, uint32_t at, uint32_t n) {
+        if (region == vpc::Region::ROM) return;
+        if (region == vpc::Region::RAM) {
+            std::memcpy(&TheMachine().memory[linear], in + at, n);
             return;
         }
         uint32_t video = 0;
-        uint32_t inside = vpc::videoSpan(linear, n, video, false);
-        if (inside) std::memcpy(machine().video.data() + video, in + at, inside);
+        uint32_t inside = vpc::VideoSpan(linear, n, video, false);
+        if (inside) std::memcpy(TheMachine().video.data() + video, in + at, inside);
     });
 }
 
-void farFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t len) {
-    vpc::walk(seg, off, len, [&](uint32_t linear, vpc::Region region, uint32_t, uint32_t n) {
-        if (region == vpc::Region::Rom) return;
-        if (region == vpc::Region::Ram) {
-            std::memset(&machine().memory[linear], value, n);
+void FarFill(uint16_t seg, uint16_t off, uint8_t value, uint16_t len) {
+    vpc::Walk(seg, off, len, [&](uint32_t linear, vpc::Region region, uint32_t, uint32_t n) {
+        if (region == vpc::Region::ROM) return;
+        if (region == vpc::Region::RAM) {
+            std::memset(&TheMachine().memory[linear], value, n);
             return;
         }
         uint32_t video = 0;
-        uint32_t inside = vpc::videoSpan(linear, n, video, false);
-        if (inside) std::memset(machine().video.data() + video, value, inside);
+        uint32_t inside = vpc::VideoSpan(linear, n, video, false);
+        if (inside) std::memset(TheMachine().video.data() + video, value, inside);
     });
 }
 

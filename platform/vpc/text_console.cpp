@@ -1,19 +1,19 @@
 // Text-mode output and the end of the program.
 #include <cstdio>
 
-#include "platform/vpc/machine.h"
 #include "platform/pc.h"
+#include "platform/vpc/machine.h"
 
 namespace vpc {
 
-const std::string& textOutput() { return machine().text; }
+const std::string& TextOutput() { return TheMachine().text; }
 
 }  // namespace vpc
 
 namespace pc {
 
-void textWrite(const char* text, uint16_t len) {
-    vpc::Machine& m = vpc::machine();
+void TextWrite(const char* text, uint16_t len) {
+    vpc::Machine& m = vpc::TheMachine();
     m.text.append(text, len);
     if (m.options.echoText) {
         std::fwrite(text, 1, len, stdout);
@@ -21,6 +21,6 @@ void textWrite(const char* text, uint16_t len) {
     }
 }
 
-void exitProgram(uint8_t status) { throw vpc::ProgramExit{status}; }
+void ExitProgram(uint8_t status) { throw vpc::ProgramExit{status}; }
 
 }  // namespace pc

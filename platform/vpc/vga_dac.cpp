@@ -1,16 +1,16 @@
 // The VGA DAC behind ports 3C7h/3C8h/3C9h, and the default palette of every mode set; ports 40h and 43h pass on to the PIT.
-#include "platform/vpc/machine.h"
 #include "platform/pc.h"
+#include "platform/vpc/machine.h"
 
 namespace vpc {
 
 namespace {
 
 // The 16 grey levels of entries 16-31.
-constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+constexpr uint8_t GREYS[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
 
-void setEntry(int index, uint8_t r, uint8_t g, uint8_t b) {
-    Machine& m = machine();
+void SetEntry(int index, uint8_t r, uint8_t g, uint8_t b) {
+    Machine& m = TheMachine();
     m.dac[index][0] = r;
     m.dac[index][1] = g;
     m.dac[index][2] = b;
@@ -18,14 +18,14 @@ void setEntry(int index, uint8_t r, uint8_t g, uint8_t b) {
 
 // Entries 0-15: the CGA/EGA colours; bit 0 blue, 1 green, 2 red, 3 bright.
 // Colour 6 is brown, not dark yellow.
-void loadEgaColours() {
+void LoadEgaColours() {
     for (int i = 0; i < 16; ++i) {
         uint8_t bright = (i & 8) ? 21 : 0;
         uint8_t r = static_cast<uint8_t>(((i & 4) ? 42 : 0) + bright);
         uint8_t g = static_cast<uint8_t>(((i & 2) ? 42 : 0) + bright);
         uint8_t b = static_cast<uint8_t>(((i & 1) ? 42 : 0) + bright);
         if (i == 6) g = 21;
-        setEntry(i, r, g, b);
+        SetEntry(i, r, g, b);
     }
 }
 
@@ -34,10 +34,10 @@ void loadEgaColours() {
 // green and cyan back towards blue. A block's component runs over five
 // levels from its floor (0, about half, or about 5/7 of the intensity) up
 // to the intensity.
-void loadHueBlocks() {
-    constexpr uint8_t kIntensities[3] = {63, 28, 16};
+void LoadHueBlocks() {
+    constexpr uint8_t INTENSITIES[3] = {63, 28, 16};
     int index = 32;
-    for (uint8_t top : kIntensities) {
+    for (uint8_t top : INTENSITIES) {
         const int floors[3] = {0, top / 2, top * 5 / 7};
         for (int floor : floors) {
             uint8_t level[5];
@@ -46,14 +46,32 @@ void loadHueBlocks() {
                 int step = hue % 4;
                 int r = 0, g = 0, b = 0;
                 switch (hue / 4) {
-                case 0: r = step; b = 4; break;
-                case 1: r = 4; b = 4 - step; break;
-                case 2: r = 4; g = step; break;
-                case 3: r = 4 - step; g = 4; break;
-                case 4: g = 4; b = step; break;
-                default: g = 4 - step; b = 4; break;
+                    case 0:
+                        r = step;
+                        b = 4;
+                        break;
+                    case 1:
+                        r = 4;
+                        b = 4 - step;
+                        break;
+                    case 2:
+                        r = 4;
+                        g = step;
+                        break;
+                    case 3:
+                        r = 4 - step;
+                        g = 4;
+                        break;
+                    case 4:
+                        g = 4;
+                        b = step;
+                        break;
+                    default:
+                        g = 4 - step;
+                        b = 4;
+                        break;
                 }
-                setEntry(index++, level[r], level[g], level[b]);
+                SetEntry(index++, level[r], level[g], level[b]);
             }
         }
     }
@@ -61,76 +79,69 @@ void loadHueBlocks() {
 
 }  // namespace
 
-void loadDefaultPalette() {
-    loadEgaColours();
-    for (int i = 0; i < 16; ++i) setEntry(16 + i, kGreys[i], kGreys[i], kGreys[i]);
-    loadHueBlocks();
-    for (int i = 248; i < 256; ++i) setEntry(i, 0, 0, 0);
+void LoadDefaultPalette() {
+    LoadEgaColours();
+    for (int i = 0; i < 16; ++i) SetEntry(16 + i, GREYS[i], GREYS[i], GREYS[i]);
+    LoadHueBlocks();
+    for (int i = 248; i < 256; ++i) SetEntry(i, 0, 0, 0);
 }
 
-uint8_t dacComponent(int index, int component) { return machine().dac[index & 255][component % 3]; }
+uint8_t DacComponent(int index, int component) { return TheMachine().dac[index & 255][component % 3]; }
 
-uint8_t dacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
+uint8_t DacTo8Bit(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
-uint8_t shownComponent(uint8_t v) { return machine().dacBits == 8 ? v : dacTo8Bit(v & 63); }
+uint8_t ShownComponent(uint8_t v) { return TheMachine().dacBits == 8 ? v : DacTo8Bit(v & 63); }
 
 }  // namespace vpc
 
 namespace pc {
 
-using vpc::machine;
+using vpc::TheMachine;
 
-void portOut(uint16_t port, uint8_t value) {
-    vpc::Machine& m = machine();
+void PortOut(uint16_t port, uint8_t value) {
+    vpc::Machine& m = TheMachine();
     switch (port) {
-    case 0x3C7:
-        m.readIndex = value;
-        m.readComponent = 0;
-        m.dacReading = true;
-        break;
-    case 0x3C8:
-        m.writeIndex = value;
-        m.writeComponent = 0;
-        m.dacReading = false;
-        break;
-    case 0x3C9:
-        m.dac[m.writeIndex][m.writeComponent] = m.dacBits == 8 ? value : value & 63;
-        if (++m.writeComponent == 3) {
+        case 0x3C7:
+            m.readIndex = value;
+            m.readComponent = 0;
+            m.dacReading = true;
+            break;
+        case 0x3C8:
+            m.writeIndex = value;
             m.writeComponent = 0;
-            ++m.writeIndex;
-        }
-        break;
-    case 0x43:
-        vpc::pitControl(value);
-        break;
-    default:
-        break;
+            m.dacReading = false;
+            break;
+        case 0x3C9:
+            m.dac[m.writeIndex][m.writeComponent] = m.dacBits == 8 ? value : value & 63;
+            if (++m.writeComponent == 3) {
+                m.writeComponent = 0;
+                ++m.writeIndex;
+            }
+            break;
+        case 0x43: vpc::PitControl(value); break;
+        default: break;
     }
 }
 
-uint8_t portIn(uint16_t port) {
-    vpc::Machine& m = machine();
+uint8_t PortIn(uint16_t port) {
+    vpc::Machine& m = TheMachine();
     switch (port) {
-    case 0x3C7:
-        return m.dacReading ? 0x03 : 0x00;
-    case 0x3C8:
-        return m.writeIndex;
-    case 0x3C9: {
-        uint8_t v = m.dac[m.readIndex][m.readComponent];
-        if (++m.readComponent == 3) {
-            m.readComponent = 0;
-            ++m.readIndex;
+        case 0x3C7: return m.dacReading ? 0x03 : 0x00;
+        case 0x3C8: return m.writeIndex;
+        case 0x3C9: {
+            uint8_t v = m.dac[m.readIndex][m.readComponent];
+            if (++m.readComponent == 3) {
+                m.readComponent = 0;
+                ++m.readIndex;
+            }
+            return v;
         }
-        return v;
-    }
-    case 0x40:
-        return vpc::pitRead();
-    case 0x3DA:
-        // Input status: retrace bits toggle so that a wait for them ends.
-        m.retraceToggle ^= 0x09;
-        return m.retraceToggle;
-    default:
-        return 0xFF;
+        case 0x40: return vpc::PitRead();
+        case 0x3DA:
+            // Input status: retrace bits toggle so that a wait for them ends.
+            m.retraceToggle ^= 0x09;
+            return m.retraceToggle;
+        default: return 0xFF;
     }
 }
 

@@ -11,22 +11,22 @@ namespace vpc {
 class ZeroedBytes {
 public:
     // calloc leaves freshly mapped pages as the kernel's zero pages.
-    void reset(size_t size) {
-        bytes_.reset(static_cast<uint8_t*>(std::calloc(size, 1)));
-        if (!bytes_ && size != 0) throw std::bad_alloc();
-        size_ = size;
+    void Reset(size_t size) {
+        bytes.reset(static_cast<uint8_t*>(std::calloc(size, 1)));
+        if (!bytes && size != 0) throw std::bad_alloc();
+        size = size;
     }
-    uint8_t* data() { return bytes_.get(); }
-    const uint8_t* data() const { return bytes_.get(); }
-    size_t size() const { return size_; }
-    uint8_t& operator[](size_t i) { return bytes_[i]; }
+    uint8_t* Data() { return bytes.get(); }
+    const uint8_t* Data() const { return bytes.get(); }
+    size_t Size() const { return size; }
+    uint8_t& operator[](size_t i) { return bytes[i]; }
 
 private:
     struct Free {
         void operator()(uint8_t* p) const { std::free(p); }
     };
-    std::unique_ptr<uint8_t[], Free> bytes_;
-    size_t size_ = 0;
+    std::unique_ptr<uint8_t[], Free> bytes;
+    size_t size = 0;
 };
 
 }  // namespace vpc

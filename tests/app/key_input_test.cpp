@@ -17,17 +17,16 @@ struct Result {
     uint32_t waited;  // hundredths from the call to its return
 };
 
-Result Wait(const std::string& script, uint16_t timeout, int16_t run,
-            uint32_t clockStart = NOON) {
+Result Wait(const std::string& script, uint16_t timeout, int16_t run, uint32_t clockStart = NOON) {
     vpc::Options options;
     options.keys = script;
     options.clockStart = clockStart;
-    testing_support::FreshMachine(vpc::defaultCard(), options);
+    testing_support::FreshMachine(vpc::DefaultCard(), options);
     SetKeyTimeout(timeout);
     if (run == 0) ToggleAutoRun();
-    uint32_t before = vpc::clockHundredths();
+    uint32_t before = vpc::ClockHundredths();
     Key key = WaitKeyTimed();
-    uint32_t after = vpc::clockHundredths();
+    uint32_t after = vpc::ClockHundredths();
     uint32_t waited = (after + 8640000 - before) % 8640000;
     return {std::string(reinterpret_cast<const char*>(key.bytes), key.len), waited};
 }
@@ -61,14 +60,14 @@ TEST(WaitKeyTimed, KeysAndTimeOuts) {
 TEST(WaitKeyTimed, TheKeyOfATimedOutPollIsTaken) {
     Wait("15s,x", 1500, 1);
     uint8_t key[2];
-    EXPECT_EQ(pc::keyRead(key), 0);
+    EXPECT_EQ(pc::KeyRead(key), 0);
 }
 
 TEST(WaitKeyTimed, AWaitAcrossMidnightLastsItsTime) {
     Result r = Wait("", 1500, 1, (23 * 3600 + 59 * 60 + 55) * 100);
     EXPECT_EQ(r.key, "-1");
     EXPECT_EQ(r.waited, 1500u);
-    EXPECT_EQ(vpc::clockHundredths(), 1000u);  // 00:00:10.00
+    EXPECT_EQ(vpc::ClockHundredths(), 1000u);  // 00:00:10.00
 }
 
 TEST(WaitKeyTimed, WithoutKeysAndWithoutTheAutomaticRunTheHostEndsTheRun) {
@@ -76,6 +75,6 @@ TEST(WaitKeyTimed, WithoutKeysAndWithoutTheAutomaticRunTheHostEndsTheRun) {
         Wait("", 1500, 0);
         ADD_FAILURE() << "the wait returned";
     } catch (const vpc::ProgramExit& e) {
-        EXPECT_EQ(e.status, vpc::kExitNoKeys);
+        EXPECT_EQ(e.status, vpc::EXIT_NO_KEYS);
     }
 }

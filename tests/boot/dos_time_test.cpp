@@ -5,15 +5,15 @@
 
 namespace {
 
-constexpr uint32_t kTicksPerDay = 0x1800B0;
+constexpr uint32_t TICKS_PER_DAY = 0x1800B0;
 
 // The exact ratio, 65536 x 100 / 1193180 hundredths a tick, in 64 bits.
-uint64_t exactHundredths(uint32_t ticks) { return uint64_t(ticks) * 6553600u / 1193180u; }
+uint64_t ExactHundredths(uint32_t ticks) { return uint64_t(ticks) * 6553600u / 1193180u; }
 
 TEST(DosTime, EveryTickOfTheDayIsTheExactRatioRoundedDown) {
-    for (uint32_t ticks = 0; ticks < kTicksPerDay; ++ticks) {
+    for (uint32_t ticks = 0; ticks < TICKS_PER_DAY; ++ticks) {
         DosTime t = TimeFromTicks(ticks);
-        uint64_t h = exactHundredths(ticks);
+        uint64_t h = ExactHundredths(ticks);
         ASSERT_EQ(t.hundredths, h % 100) << ticks;
         ASSERT_EQ(t.seconds, h / 100 % 60) << ticks;
         ASSERT_EQ(t.minutes, h / 6000 % 60) << ticks;
@@ -23,7 +23,7 @@ TEST(DosTime, EveryTickOfTheDayIsTheExactRatioRoundedDown) {
 
 // A count the BIOS has not wrapped yet (or a broken one) stays in the day.
 TEST(DosTime, CountsFromMidnightOnStayBeforeIt) {
-    for (uint32_t ticks : {kTicksPerDay, kTicksPerDay + 1, 0xFFFFFFFFu}) {
+    for (uint32_t ticks : {TICKS_PER_DAY, TICKS_PER_DAY + 1, 0xFFFFFFFFu}) {
         DosTime t = TimeFromTicks(ticks);
         EXPECT_EQ(t.hours, 23);
         EXPECT_EQ(t.minutes, 59);

@@ -19,6 +19,6 @@ struct Disk {
 };
 
 // The disk the next bios_disk calls reach; its geometry is 18 sectors a track.
-void attach(Disk& disk);
+void Attach(Disk& disk);
 
 }  // namespace fake_disk

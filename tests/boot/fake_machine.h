@@ -6,8 +6,8 @@
 
 namespace fake_machine {
 
-extern std::string screen;   // what ConsoleWrite showed
-extern uint32_t biosTicks;   // what INT 1Ah function 00h answers
+extern std::string screen;  // what ConsoleWrite showed
+extern uint32_t biosTicks;  // what INT 1Ah function 00h answers
 
 // EndProgram(status) throws this: the program ended through DOS.
 struct ProgramEnded {

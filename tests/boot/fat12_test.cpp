@@ -17,44 +17,44 @@
 #include "tests/boot/floppy.h"
 
 using fake_disk::Data;
-using fake_disk::fileBytes;
+using fake_disk::FileBytes;
 using fake_disk::Floppy;
-using fake_disk::pattern;
+using fake_disk::Pattern;
 
 namespace {
 
 // The DOS way of writing a file: create, writes of chunk bytes, close.
-uint16_t writeFile(const char* path, const Data& d, size_t chunk, uint32_t& written) {
+uint16_t WriteFile(const char* path, const Data& d, size_t chunk, uint32_t& written) {
     uint16_t file;
     written = 0;
-    if (uint16_t error = fat::create(path, 0, file)) return error;
+    if (uint16_t error = fat::Create(path, 0, file)) return error;
     for (size_t at = 0; at < d.size(); at += chunk) {
         uint16_t len = static_cast<uint16_t>(std::min(chunk, d.size() - at)), done = 0;
-        if (uint16_t error = fat::write(file, d.data() + at, len, done)) {
-            fat::close(file);
+        if (uint16_t error = fat::Write(file, d.data() + at, len, done)) {
+            fat::Close(file);
             return error;
         }
         written += done;
         if (done < len) break;
     }
-    return fat::close(file);
+    return fat::Close(file);
 }
 
-uint16_t readFile(const char* path, Data& out, size_t chunk = 512) {
+uint16_t ReadFile(const char* path, Data& out, size_t chunk = 512) {
     uint16_t file;
     out.clear();
-    if (uint16_t error = fat::open(path, 0, file)) return error;
+    if (uint16_t error = fat::Open(path, 0, file)) return error;
     std::vector<uint8_t> buffer(chunk);
     for (;;) {
         uint16_t done = 0;
-        if (uint16_t error = fat::read(file, buffer.data(), static_cast<uint16_t>(chunk), done)) {
-            fat::close(file);
+        if (uint16_t error = fat::Read(file, buffer.data(), static_cast<uint16_t>(chunk), done)) {
+            fat::Close(file);
             return error;
         }
         out.insert(out.end(), buffer.begin(), buffer.begin() + done);
         if (done < chunk) break;
     }
-    return fat::close(file);
+    return fat::Close(file);
 }
 
 struct ImageCase {
@@ -63,304 +63,304 @@ struct ImageCase {
     std::function<void(Floppy&)> run;   // the loader's calls, then what mtools sees
 };
 
-const ImageCase kCases[] = {
-    {"empty_disk",
-     [](Floppy& f) { f.make("true"); },
+const ImageCase CASES[] = {
+    {"empty_disk", [](Floppy& f) { f.Make("true"); },
      [](Floppy& f) {
-         uint32_t free = fat::freeBytes(), written;
-         Data capture = pattern(44630, 1);
+         uint32_t free = fat::FreeBytes(), written;
+         Data capture = Pattern(44630, 1);
          // As VBEDUMP writes its capture, then reads it back twice in its own pieces
          // while it writes the report.
-         ASSERT_EQ(writeFile("vbedump.bin", capture, 258, written), 0);
+         ASSERT_EQ(WriteFile("vbedump.bin", capture, 258, written), 0);
          EXPECT_EQ(written, capture.size());
          uint16_t report, in, done;
-         ASSERT_EQ(fat::create("VBEINFO.TXT", 0, report), 0);
-         Data text = pattern(2 * 171 * 40, 27), back;
+         ASSERT_EQ(fat::Create("VBEINFO.TXT", 0, report), 0);
+         Data text = Pattern(2 * 171 * 40, 27), back;
          size_t textAt = 0;
          for (int pass = 0; pass < 2; ++pass) {
-             ASSERT_EQ(fat::open("VBEDUMP.BIN", 0, in), 0);
+             ASSERT_EQ(fat::Open("VBEDUMP.BIN", 0, in), 0);
              back.clear();
              for (uint16_t piece = 512; piece; piece = piece == 2 ? 256 : 2) {
                  uint8_t buffer[512];
-                 ASSERT_EQ(fat::read(in, buffer, piece, done), 0);
+                 ASSERT_EQ(fat::Read(in, buffer, piece, done), 0);
                  back.insert(back.end(), buffer, buffer + done);
                  if (done < piece) break;
                  if (piece != 2) continue;
-                 ASSERT_EQ(fat::write(report, text.data() + textAt, 40, done), 0);
+                 ASSERT_EQ(fat::Write(report, text.data() + textAt, 40, done), 0);
                  textAt += 40;
              }
-             ASSERT_EQ(fat::close(in), 0);
+             ASSERT_EQ(fat::Close(in), 0);
              EXPECT_EQ(back, capture);
          }
-         ASSERT_EQ(fat::close(report), 0);
-         EXPECT_EQ(fat::freeBytes(), free - (88 + 27) * 512);
-         EXPECT_EQ(writeFile("EMPTY.TXT", {}, 1, written), 0);
+         ASSERT_EQ(fat::Close(report), 0);
+         EXPECT_EQ(fat::FreeBytes(), free - (88 + 27) * 512);
+         EXPECT_EQ(WriteFile("EMPTY.TXT", {}, 1, written), 0);
          uint32_t size = 1;
-         EXPECT_TRUE(fat::fileSize("empty.txt", size));
+         EXPECT_TRUE(fat::FileSize("empty.txt", size));
          EXPECT_EQ(size, 0u);
-         f.checkDisk();
-         EXPECT_EQ(f.mcopy("VBEDUMP.BIN"), capture);
-         EXPECT_EQ(f.mcopy("EMPTY.TXT"), Data{});
-         EXPECT_EQ(f.mcopy("VBEINFO.TXT"), text);
+         f.CheckDisk();
+         EXPECT_EQ(f.Mcopy("VBEDUMP.BIN"), capture);
+         EXPECT_EQ(f.Mcopy("EMPTY.TXT"), Data{});
+         EXPECT_EQ(f.Mcopy("VBEINFO.TXT"), text);
      }},
     {"our_layout_with_reserved_loader_sectors",
      [](Floppy& f) {
-         f.make("rm disk.img && mkfs.fat -C -F 12 -f 2 -r 224 -s 1 -R 40 -g 2/18 -M 0xF0 -a disk.img 1440 >/dev/null");
+         f.Make("rm disk.img && mkfs.fat -C -F 12 -f 2 -r 224 -s 1 -R 40 -g 2/18 -M 0xF0 -a disk.img 1440 >/dev/null");
      },
      [](Floppy& f) {
          EXPECT_EQ(f.geometry.reservedSectors, 40);
          uint32_t written;
-         Data photo = pattern(308278, 2);
-         ASSERT_EQ(writeFile("SCHIRM.BMP", photo, 4096, written), 0);
-         f.checkDisk();
-         EXPECT_EQ(f.mcopy("SCHIRM.BMP"), photo);
+         Data photo = Pattern(308278, 2);
+         ASSERT_EQ(WriteFile("SCHIRM.BMP", photo, 4096, written), 0);
+         f.CheckDisk();
+         EXPECT_EQ(f.Mcopy("SCHIRM.BMP"), photo);
      }},
     {"full_disk",
      [](Floppy& f) {
-         f.source("one.txt", 10, 3);
+         f.Source("one.txt", 10, 3);
          // All but one cluster taken.
-         f.make("free=$(mdir -i $IMG :: | tr -d ' ' | sed -n 's/bytesfree//p') && "
+         f.Make("free=$(mdir -i $IMG :: | tr -d ' ' | sed -n 's/bytesfree//p') && "
                 "head -c $((free - 512)) /dev/zero > fill.bin && mcopy -i $IMG fill.bin one.txt ::");
      },
      [](Floppy& f) {
-         EXPECT_EQ(fat::freeBytes(), 0u);
+         EXPECT_EQ(fat::FreeBytes(), 0u);
          uint32_t written;
-         Data d = pattern(2000, 4);
-         ASSERT_EQ(writeFile("BIG.BIN", d, 700, written), 0) << "a full disk is a short count, not an error";
+         Data d = Pattern(2000, 4);
+         ASSERT_EQ(WriteFile("BIG.BIN", d, 700, written), 0) << "a full disk is a short count, not an error";
          EXPECT_EQ(written, 0u);
-         ASSERT_EQ(fat::remove("ONE.TXT"), 0);
-         ASSERT_EQ(writeFile("BIG.BIN", d, 700, written), 0);
+         ASSERT_EQ(fat::Remove("ONE.TXT"), 0);
+         ASSERT_EQ(WriteFile("BIG.BIN", d, 700, written), 0);
          EXPECT_EQ(written, 512u);
          uint32_t size;
-         EXPECT_TRUE(fat::fileSize("BIG.BIN", size));
+         EXPECT_TRUE(fat::FileSize("BIG.BIN", size));
          EXPECT_EQ(size, 512u);
-         f.checkDisk();
-         EXPECT_EQ(f.mcopy("BIG.BIN"), Data(d.begin(), d.begin() + 512));
+         f.CheckDisk();
+         EXPECT_EQ(f.Mcopy("BIG.BIN"), Data(d.begin(), d.begin() + 512));
      }},
     {"full_root_directory",
-     [](Floppy& f) { f.make("for i in $(seq 1 224); do : > f$i.txt; done && mcopy -i $IMG f*.txt ::"); },
+     [](Floppy& f) { f.Make("for i in $(seq 1 224); do : > f$i.txt; done && mcopy -i $IMG f*.txt ::"); },
      [](Floppy& f) {
          uint32_t written;
-         EXPECT_EQ(writeFile("ONE_MORE.TXT", {1, 2, 3}, 3, written), fat::kAccessDenied);
-         ASSERT_EQ(fat::remove("f17.txt"), 0);
-         EXPECT_EQ(writeFile("ONE_MORE.TXT", {1, 2, 3}, 3, written), 0);
-         f.checkDisk();
-         EXPECT_EQ(f.mcopy("ONE_MORE.TXT"), (Data{1, 2, 3}));
+         EXPECT_EQ(WriteFile("ONE_MORE.TXT", {1, 2, 3}, 3, written), fat::ACCESS_DENIED);
+         ASSERT_EQ(fat::Remove("f17.txt"), 0);
+         EXPECT_EQ(WriteFile("ONE_MORE.TXT", {1, 2, 3}, 3, written), 0);
+         f.CheckDisk();
+         EXPECT_EQ(f.Mcopy("ONE_MORE.TXT"), (Data{1, 2, 3}));
      }},
     {"fragmented_file",
      [](Floppy& f) {
-         f.source("a.bin", 3 * 512, 5);
-         f.source("b.bin", 5 * 512, 6);
-         f.source("c.bin", 2 * 512, 7);
-         f.source("e.bin", 8 * 512 + 100, 8);
+         f.Source("a.bin", 3 * 512, 5);
+         f.Source("b.bin", 5 * 512, 6);
+         f.Source("c.bin", 2 * 512, 7);
+         f.Source("e.bin", 8 * 512 + 100, 8);
          // E fills the five clusters B left and goes on behind C.
-         f.make("mcopy -i $IMG a.bin b.bin c.bin :: && mdel -i $IMG ::b.bin && mcopy -i $IMG e.bin ::");
+         f.Make("mcopy -i $IMG a.bin b.bin c.bin :: && mdel -i $IMG ::b.bin && mcopy -i $IMG e.bin ::");
      },
      [](Floppy& f) {
-         Data e = fileBytes(f.dir / "e.bin"), back;
-         ASSERT_EQ(readFile("E.BIN", back, 333), 0);
+         Data e = FileBytes(f.dir / "e.bin"), back;
+         ASSERT_EQ(ReadFile("E.BIN", back, 333), 0);
          EXPECT_EQ(back, e);
-         ASSERT_EQ(fat::remove("A.BIN"), 0);
-         ASSERT_EQ(fat::remove("C.BIN"), 0);
+         ASSERT_EQ(fat::Remove("A.BIN"), 0);
+         ASSERT_EQ(fat::Remove("C.BIN"), 0);
          // Into the holes of A and C, then after E.
          uint32_t written;
-         Data g = pattern(12 * 512 - 7, 9);
-         ASSERT_EQ(writeFile("G.BIN", g, 1000, written), 0);
-         ASSERT_EQ(readFile("G.BIN", back, 700), 0);
+         Data g = Pattern(12 * 512 - 7, 9);
+         ASSERT_EQ(WriteFile("G.BIN", g, 1000, written), 0);
+         ASSERT_EQ(ReadFile("G.BIN", back, 700), 0);
          EXPECT_EQ(back, g);
-         f.checkDisk();
-         EXPECT_EQ(f.mcopy("G.BIN"), g);
-         EXPECT_EQ(f.mcopy("E.BIN"), e);
+         f.CheckDisk();
+         EXPECT_EQ(f.Mcopy("G.BIN"), g);
+         EXPECT_EQ(f.Mcopy("E.BIN"), e);
      }},
     {"file_cut",
      [](Floppy& f) {
-         f.source("long.bin", 5000, 10);
-         f.source("old.bmp", 3000, 11);
-         f.make("mcopy -i $IMG long.bin old.bmp ::");
+         f.Source("long.bin", 5000, 10);
+         f.Source("old.bmp", 3000, 11);
+         f.Make("mcopy -i $IMG long.bin old.bmp ::");
      },
      [](Floppy& f) {
-         Data original = fileBytes(f.dir / "long.bin");
-         uint32_t free = fat::freeBytes();
+         Data original = FileBytes(f.dir / "long.bin");
+         uint32_t free = fat::FreeBytes();
          uint16_t file, done;
-         ASSERT_EQ(fat::open("long.bin", 2, file), 0);
+         ASSERT_EQ(fat::Open("long.bin", 2, file), 0);
          uint8_t buffer[1300];
-         ASSERT_EQ(fat::read(file, buffer, sizeof buffer, done), 0);
+         ASSERT_EQ(fat::Read(file, buffer, sizeof buffer, done), 0);
          ASSERT_EQ(done, sizeof buffer);
          // Overwrites in place, then ends the file there: CX = 0 in DOS.
          const uint8_t patch[4] = {0xDE, 0xAD, 0xBE, 0xEF};
-         ASSERT_EQ(fat::write(file, patch, sizeof patch, done), 0);
-         ASSERT_EQ(fat::write(file, patch, 0, done), 0);
-         ASSERT_EQ(fat::close(file), 0);
-         EXPECT_EQ(fat::freeBytes(), free + (10 - 3) * 512);
+         ASSERT_EQ(fat::Write(file, patch, sizeof patch, done), 0);
+         ASSERT_EQ(fat::Write(file, patch, 0, done), 0);
+         ASSERT_EQ(fat::Close(file), 0);
+         EXPECT_EQ(fat::FreeBytes(), free + (10 - 3) * 512);
          Data expected(original.begin(), original.begin() + 1300);
          expected.insert(expected.end(), patch, patch + 4);
          // A create over an existing file cuts it to nothing.
          uint32_t written;
-         ASSERT_EQ(writeFile("OLD.BMP", {}, 1, written), 0);
-         EXPECT_EQ(fat::freeBytes(), free + (10 - 3 + 6) * 512);
-         f.checkDisk();
-         EXPECT_EQ(f.mcopy("LONG.BIN"), expected);
-         EXPECT_EQ(f.mcopy("OLD.BMP"), Data{});
+         ASSERT_EQ(WriteFile("OLD.BMP", {}, 1, written), 0);
+         EXPECT_EQ(fat::FreeBytes(), free + (10 - 3 + 6) * 512);
+         f.CheckDisk();
+         EXPECT_EQ(f.Mcopy("LONG.BIN"), expected);
+         EXPECT_EQ(f.Mcopy("OLD.BMP"), Data{});
      }},
     {"straddling_fat_entries",
      [](Floppy& f) {
          // Clusters 2-340, then 341-344: entry 341 is bytes 511-512 of the FAT.
-         f.source("fill.bin", 339 * 512, 12);
-         f.source("strad.bin", 4 * 512, 13);
-         f.make("mcopy -i $IMG fill.bin :: && mcopy -i $IMG strad.bin ::");
+         f.Source("fill.bin", 339 * 512, 12);
+         f.Source("strad.bin", 4 * 512, 13);
+         f.Make("mcopy -i $IMG fill.bin :: && mcopy -i $IMG strad.bin ::");
      },
      [](Floppy& f) {
          Data back;
-         ASSERT_EQ(readFile("STRAD.BIN", back), 0);
-         EXPECT_EQ(back, fileBytes(f.dir / "strad.bin"));
-         ASSERT_EQ(fat::remove("STRAD.BIN"), 0);
+         ASSERT_EQ(ReadFile("STRAD.BIN", back), 0);
+         EXPECT_EQ(back, FileBytes(f.dir / "strad.bin"));
+         ASSERT_EQ(fat::Remove("STRAD.BIN"), 0);
          // 345 clusters from 341 on: across entry 682 at bytes 1023-1024 too.
          uint32_t written;
-         Data d = pattern(345 * 512, 14);
-         ASSERT_EQ(writeFile("ACROSS.BIN", d, 8192, written), 0);
-         f.checkDisk();
-         EXPECT_EQ(f.mcopy("ACROSS.BIN"), d);
+         Data d = Pattern(345 * 512, 14);
+         ASSERT_EQ(WriteFile("ACROSS.BIN", d, 8192, written), 0);
+         f.CheckDisk();
+         EXPECT_EQ(f.Mcopy("ACROSS.BIN"), d);
          bool ok;
-         f.mcopy("STRAD.BIN", ok);
+         f.Mcopy("STRAD.BIN", ok);
          EXPECT_FALSE(ok);
      }},
     {"subdirectory",
      [](Floppy& f) {
-         f.source("Child.fnt", 4100, 15);
-         f.source("lcd8x8.fnt", 2052, 16);
-         f.make("mmd -i $IMG ::fonts && mcopy -i $IMG Child.fnt lcd8x8.fnt ::fonts");
+         f.Source("Child.fnt", 4100, 15);
+         f.Source("lcd8x8.fnt", 2052, 16);
+         f.Make("mmd -i $IMG ::fonts && mcopy -i $IMG Child.fnt lcd8x8.fnt ::fonts");
      },
      [](Floppy& f) {
-         Data child = fileBytes(f.dir / "Child.fnt"), back;
-         for (const char* path : {"fonts\\child.fnt", "FONTS/CHILD.FNT", "\\Fonts\\.\\Child.Fnt", "A:\\fonts\\child.fnt"}) {
-             ASSERT_EQ(readFile(path, back), 0) << path;
+         Data child = FileBytes(f.dir / "Child.fnt"), back;
+         for (const char* path :
+              {"fonts\\child.fnt", "FONTS/CHILD.FNT", "\\Fonts\\.\\Child.Fnt", "A:\\fonts\\child.fnt"}) {
+             ASSERT_EQ(ReadFile(path, back), 0) << path;
              EXPECT_EQ(back, child) << path;
          }
          uint16_t file;
-         EXPECT_EQ(fat::open("fonts\\none.fnt", 0, file), fat::kFileNotFound);
-         EXPECT_EQ(fat::open("nodir\\child.fnt", 0, file), fat::kPathNotFound);
-         EXPECT_EQ(fat::open("fonts\\child.fnt\\x", 0, file), fat::kPathNotFound);
-         EXPECT_EQ(fat::open("fonts", 0, file), fat::kAccessDenied);
+         EXPECT_EQ(fat::Open("fonts\\none.fnt", 0, file), fat::FILE_NOT_FOUND);
+         EXPECT_EQ(fat::Open("nodir\\child.fnt", 0, file), fat::PATH_NOT_FOUND);
+         EXPECT_EQ(fat::Open("fonts\\child.fnt\\x", 0, file), fat::PATH_NOT_FOUND);
+         EXPECT_EQ(fat::Open("fonts", 0, file), fat::ACCESS_DENIED);
          // 20 more entries: the directory grows by a cluster.
          uint32_t written;
          for (int i = 0; i < 20; ++i) {
              std::string name = "fonts\\new" + std::to_string(i) + ".txt";
-             ASSERT_EQ(writeFile(name.c_str(), pattern(10 + i, unsigned(i)), 64, written), 0) << name;
+             ASSERT_EQ(WriteFile(name.c_str(), Pattern(10 + i, unsigned(i)), 64, written), 0) << name;
          }
          // The photo's way onto the disk: a temporary name, then renamed into place.
-         ASSERT_EQ(writeFile("fonts\\SCHIRM.$$$", pattern(600, 20), 512, written), 0);
-         EXPECT_EQ(fat::rename("fonts\\schirm.$$$", "fonts\\lcd8x8.fnt"), fat::kAccessDenied);
-         ASSERT_EQ(fat::remove("fonts\\lcd8x8.fnt"), 0);
-         ASSERT_EQ(fat::rename("fonts\\schirm.$$$", "fonts\\lcd8x8.fnt"), 0);
-         ASSERT_EQ(fat::rename("fonts\\new3.txt", "moved.txt"), 0);
+         ASSERT_EQ(WriteFile("fonts\\SCHIRM.$$$", Pattern(600, 20), 512, written), 0);
+         EXPECT_EQ(fat::Rename("fonts\\schirm.$$$", "fonts\\lcd8x8.fnt"), fat::ACCESS_DENIED);
+         ASSERT_EQ(fat::Remove("fonts\\lcd8x8.fnt"), 0);
+         ASSERT_EQ(fat::Rename("fonts\\schirm.$$$", "fonts\\lcd8x8.fnt"), 0);
+         ASSERT_EQ(fat::Rename("fonts\\new3.txt", "moved.txt"), 0);
          // Deleting the mixed-case name takes its long-name entry along.
-         ASSERT_EQ(fat::remove("fonts\\CHILD.FNT"), 0);
-         EXPECT_EQ(fat::remove("fonts\\CHILD.FNT"), fat::kFileNotFound);
-         f.checkDisk();
-         EXPECT_EQ(f.mcopy("fonts/NEW19.TXT"), pattern(29, 19));
-         EXPECT_EQ(f.mcopy("fonts/lcd8x8.fnt"), pattern(600, 20));
-         EXPECT_EQ(f.mcopy("MOVED.TXT"), pattern(13, 3));
+         ASSERT_EQ(fat::Remove("fonts\\CHILD.FNT"), 0);
+         EXPECT_EQ(fat::Remove("fonts\\CHILD.FNT"), fat::FILE_NOT_FOUND);
+         f.CheckDisk();
+         EXPECT_EQ(f.Mcopy("fonts/NEW19.TXT"), Pattern(29, 19));
+         EXPECT_EQ(f.Mcopy("fonts/lcd8x8.fnt"), Pattern(600, 20));
+         EXPECT_EQ(f.Mcopy("MOVED.TXT"), Pattern(13, 3));
          bool ok;
-         f.mcopy("fonts/new3.txt", ok);
+         f.Mcopy("fonts/new3.txt", ok);
          EXPECT_FALSE(ok);
-         f.mcopy("fonts/Child.fnt", ok);
+         f.Mcopy("fonts/Child.fnt", ok);
          EXPECT_FALSE(ok);
      }},
     {"open_files_run_out",
      [](Floppy& f) {
-         f.source("one.txt", 10, 21);
-         f.make("mcopy -i $IMG one.txt ::");
+         f.Source("one.txt", 10, 21);
+         f.Make("mcopy -i $IMG one.txt ::");
      },
      [](Floppy& f) {
-         uint16_t files[fat::kMaxOpenFiles], extra;
-         for (uint16_t& file : files) ASSERT_EQ(fat::open("ONE.TXT", 0, file), 0);
-         EXPECT_EQ(fat::open("ONE.TXT", 0, extra), fat::kTooManyOpenFiles);
-         EXPECT_EQ(fat::create("TWO.TXT", 0, extra), fat::kTooManyOpenFiles);
-         EXPECT_EQ(fat::remove("ONE.TXT"), fat::kAccessDenied) << "an open file stays";
-         for (uint16_t file : files) EXPECT_EQ(fat::close(file), 0);
-         EXPECT_EQ(fat::close(files[0]), fat::kInvalidHandle);
-         f.checkDisk();
+         uint16_t files[fat::MAX_OPEN_FILES], extra;
+         for (uint16_t& file : files) ASSERT_EQ(fat::Open("ONE.TXT", 0, file), 0);
+         EXPECT_EQ(fat::Open("ONE.TXT", 0, extra), fat::TOO_MANY_OPEN_FILES);
+         EXPECT_EQ(fat::Create("TWO.TXT", 0, extra), fat::TOO_MANY_OPEN_FILES);
+         EXPECT_EQ(fat::Remove("ONE.TXT"), fat::ACCESS_DENIED) << "an open file stays";
+         for (uint16_t file : files) EXPECT_EQ(fat::Close(file), 0);
+         EXPECT_EQ(fat::Close(files[0]), fat::INVALID_HANDLE);
+         f.CheckDisk();
          EXPECT_EQ(f.disk.image, f.before);
      }},
     {"write_protected",
      [](Floppy& f) {
-         f.source("old.txt", 3000, 22);
-         f.make("mcopy -i $IMG old.txt ::");
+         f.Source("old.txt", 3000, 22);
+         f.Make("mcopy -i $IMG old.txt ::");
      },
      [](Floppy& f) {
          f.disk.writeProtected = true;
-         uint32_t free = fat::freeBytes(), written;
+         uint32_t free = fat::FreeBytes(), written;
          Data back;
-         ASSERT_EQ(readFile("OLD.TXT", back), 0);
-         EXPECT_EQ(back, fileBytes(f.dir / "old.txt"));
-         EXPECT_EQ(writeFile("NEW.TXT", pattern(100, 23), 100, written), fat::kAccessDenied);
-         EXPECT_EQ(writeFile("OLD.TXT", pattern(100, 23), 100, written), fat::kAccessDenied);
+         ASSERT_EQ(ReadFile("OLD.TXT", back), 0);
+         EXPECT_EQ(back, FileBytes(f.dir / "old.txt"));
+         EXPECT_EQ(WriteFile("NEW.TXT", Pattern(100, 23), 100, written), fat::ACCESS_DENIED);
+         EXPECT_EQ(WriteFile("OLD.TXT", Pattern(100, 23), 100, written), fat::ACCESS_DENIED);
          uint16_t file, done;
-         ASSERT_EQ(fat::open("OLD.TXT", 2, file), 0);
+         ASSERT_EQ(fat::Open("OLD.TXT", 2, file), 0);
          uint8_t byte = 1;
-         EXPECT_EQ(fat::write(file, &byte, 1, done), fat::kAccessDenied);
+         EXPECT_EQ(fat::Write(file, &byte, 1, done), fat::ACCESS_DENIED);
          EXPECT_EQ(done, 0);
-         EXPECT_EQ(fat::write(file, &byte, 1, done), fat::kAccessDenied) << "no more writes after a failed one";
-         fat::close(file);
-         EXPECT_EQ(fat::remove("OLD.TXT"), fat::kAccessDenied);
-         EXPECT_EQ(fat::rename("OLD.TXT", "NEW.TXT"), fat::kAccessDenied);
-         EXPECT_EQ(fat::freeBytes(), free) << "the FAT in memory is the one on the disk";
-         ASSERT_EQ(readFile("OLD.TXT", back), 0);
-         EXPECT_EQ(back, fileBytes(f.dir / "old.txt"));
+         EXPECT_EQ(fat::Write(file, &byte, 1, done), fat::ACCESS_DENIED) << "no more writes after a failed one";
+         fat::Close(file);
+         EXPECT_EQ(fat::Remove("OLD.TXT"), fat::ACCESS_DENIED);
+         EXPECT_EQ(fat::Rename("OLD.TXT", "NEW.TXT"), fat::ACCESS_DENIED);
+         EXPECT_EQ(fat::FreeBytes(), free) << "the FAT in memory is the one on the disk";
+         ASSERT_EQ(ReadFile("OLD.TXT", back), 0);
+         EXPECT_EQ(back, FileBytes(f.dir / "old.txt"));
          EXPECT_EQ(f.disk.image, f.before);
-         f.checkDisk();
+         f.CheckDisk();
      }},
     {"bad_sectors",
      [](Floppy& f) {
-         f.source("old.txt", 3000, 24);
-         f.make("mcopy -i $IMG old.txt ::");
+         f.Source("old.txt", 3000, 24);
+         f.Make("mcopy -i $IMG old.txt ::");
      },
      [](Floppy& f) {
          // OLD.TXT's third sector (cluster 4), and the first free one after it.
          uint32_t data = f.geometry.dataStart;
          f.disk.badSectors = {data + 2, data + 6};
          // Mounted again, so that no sector of OLD.TXT is in the cache from the first mount's walk.
-         ASSERT_NO_FATAL_FAILURE(f.mount());
+         ASSERT_NO_FATAL_FAILURE(f.Mount());
          Data back;
-         EXPECT_EQ(readFile("OLD.TXT", back), disk::kErrorReadFault);
+         EXPECT_EQ(ReadFile("OLD.TXT", back), disk::ERROR_READ_FAULT);
          uint32_t written;
-         EXPECT_EQ(writeFile("NEW.TXT", pattern(600, 25), 600, written), disk::kErrorWriteFault);
+         EXPECT_EQ(WriteFile("NEW.TXT", Pattern(600, 25), 600, written), disk::ERROR_WRITE_FAULT);
          f.disk.badSectors.clear();
-         ASSERT_EQ(readFile("OLD.TXT", back), 0);
-         EXPECT_EQ(back, fileBytes(f.dir / "old.txt"));
-         f.checkDisk();
+         ASSERT_EQ(ReadFile("OLD.TXT", back), 0);
+         EXPECT_EQ(back, FileBytes(f.dir / "old.txt"));
+         f.CheckDisk();
      }},
 };
 
 class Fat12Image : public ::testing::TestWithParam<std::tuple<size_t, uint16_t>> {};
 
 TEST_P(Fat12Image, Case) {
-    const ImageCase& c = kCases[std::get<0>(GetParam())];
+    const ImageCase& c = CASES[std::get<0>(GetParam())];
     Floppy floppy(std::string(c.name) + "-" + std::to_string(std::get<1>(GetParam())), std::get<1>(GetParam()));
     ASSERT_NO_FATAL_FAILURE(c.make(floppy));
-    ASSERT_NO_FATAL_FAILURE(floppy.mount());
+    ASSERT_NO_FATAL_FAILURE(floppy.Mount());
     c.run(floppy);
 }
 
 // 2 tracks make every case evict and write back; 40 hold all it touches.
 INSTANTIATE_TEST_SUITE_P(Cases, Fat12Image,
-                         ::testing::Combine(::testing::Range(size_t(0), std::size(kCases)), ::testing::Values(2, 40)),
+                         ::testing::Combine(::testing::Range(size_t(0), std::size(CASES)), ::testing::Values(2, 40)),
                          [](const auto& info) {
-                             return std::string(kCases[std::get<0>(info.param)].name) + "_cache" +
+                             return std::string(CASES[std::get<0>(info.param)].name) + "_cache" +
                                     std::to_string(std::get<1>(info.param));
                          });
 
 // Pixmora reads its fonts again for every styled text: the second time costs no disk access.
 TEST(TrackCache, ReadsAgainFromMemory) {
     Floppy f("cache", 40);
-    Data font = f.source("child.fnt", 4100, 26);
-    ASSERT_NO_FATAL_FAILURE(f.make("mmd -i $IMG ::fonts && mcopy -i $IMG child.fnt ::fonts"));
-    ASSERT_NO_FATAL_FAILURE(f.mount());
+    Data font = f.Source("child.fnt", 4100, 26);
+    ASSERT_NO_FATAL_FAILURE(f.Make("mmd -i $IMG ::fonts && mcopy -i $IMG child.fnt ::fonts"));
+    ASSERT_NO_FATAL_FAILURE(f.Mount());
     Data back;
-    ASSERT_EQ(readFile("fonts\\child.fnt", back), 0);
+    ASSERT_EQ(ReadFile("fonts\\child.fnt", back), 0);
     unsigned reads = f.disk.reads;
     for (int i = 0; i < 10; ++i) {
-        ASSERT_EQ(readFile("fonts\\child.fnt", back), 0);
+        ASSERT_EQ(ReadFile("fonts\\child.fnt", back), 0);
         EXPECT_EQ(back, font);
     }
     EXPECT_EQ(f.disk.reads, reads);

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace faults {
 
-bool Outcome::sawNotice() const {
+bool Outcome::SawNotice() const {
     for (const vpc::Screen& s : screens)
         if (s.indexed && testing_support::ReadCodes(194 + 6, 120, 255, s) == "Systemmeldung:") return true;
     return false;
@@ -28,7 +28,7 @@ std::string PhotoPath(const std::string& dir) {
     return (fs::path(dir) / "schirm.bmp").string();
 }
 
-std::string Outcome::photo() const {
+std::string Outcome::Photo() const {
     std::ifstream in(PhotoPath(dir), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -47,13 +47,13 @@ Outcome RunUnderFault(const vpc::Card& card, const std::string& keys, std::funct
     options.pollHook = [&] {
         if (!injected && inject) inject();
         injected = true;
-        if (vpc::timedWaitStartTimes().size() == seen) return;
-        seen = vpc::timedWaitStartTimes().size();
-        out.screens.push_back(vpc::visibleScreen());
+        if (vpc::TimedWaitStartTimes().size() == seen) return;
+        seen = vpc::TimedWaitStartTimes().size();
+        out.screens.push_back(vpc::VisibleScreen());
     };
     out.status = testing_support::RunFreshProgram(card, options);
-    out.text = vpc::textOutput();
-    out.textColumns = vpc::textColumns();
+    out.text = vpc::TextOutput();
+    out.textColumns = vpc::TextColumns();
     return out;
 }
 

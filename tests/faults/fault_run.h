@@ -10,8 +10,8 @@
 namespace faults {
 
 // The menu, G for the mode list, Esc for the photo, Esc at its notice, Esc at the menu.
-constexpr const char* kPhotoKeys = "G,Esc,Esc,Esc";
-constexpr uintmax_t kPhotoBytes = 54 + 1024 + 640 * 480;
+constexpr const char* PHOTO_KEYS = "G,Esc,Esc,Esc";
+constexpr uintmax_t PHOTO_BYTES = 54 + 1024 + 640 * 480;
 
 struct Outcome {
     int status = -1;
@@ -19,8 +19,8 @@ struct Outcome {
     int textColumns = 0;               // at the end: 80 once text mode is back
     std::vector<vpc::Screen> screens;  // at the start of every timed wait
     std::string dir;                   // the DOS directory
-    bool sawNotice() const;            // the photo notice window was shown
-    std::string photo() const;         // schirm.bmp as it was left
+    bool SawNotice() const;            // the photo notice window was shown
+    std::string Photo() const;         // schirm.bmp as it was left
 };
 
 // The photo in dir, its name matched regardless of case as DOS does; dir/schirm.bmp when there is none.

@@ -13,7 +13,7 @@
 #include "tests/faults/fault_run.h"
 
 namespace fs = std::filesystem;
-using faults::kPhotoBytes;
+using faults::PHOTO_BYTES;
 
 namespace {
 
@@ -25,11 +25,11 @@ std::string Content(const fs::path& path) {
 }
 
 std::function<void()> DiskFullAfter(long bytes) {
-    return [bytes] { vpc::setDiskFullAfter(bytes); };
+    return [bytes] { vpc::SetDiskFullAfter(bytes); };
 }
 
 std::function<void()> CloseFails(const char* name) {
-    return [name] { vpc::setCloseFails(name); };
+    return [name] { vpc::SetCloseFails(name); };
 }
 
 void ReadOnly(const fs::path& path) {
@@ -37,7 +37,7 @@ void ReadOnly(const fs::path& path) {
                     fs::perm_options::remove);
 }
 
-constexpr long kHeader = 54, kPalette = 1024, kRow = 640;
+constexpr long HEADER = 54, PALETTE = 1024, ROW = 640;
 
 // The directory's entries in name order.
 std::string Names(const std::string& dir) {
@@ -55,7 +55,7 @@ void OldPhotoKept(const std::string& dir) {
     EXPECT_EQ(Names(dir), "fonts schirm.bmp");
 }
 void NewPhotoAs(const std::string& dir, const char* name) {
-    EXPECT_EQ(fs::file_size(fs::path(dir) / name), kPhotoBytes);
+    EXPECT_EQ(fs::file_size(fs::path(dir) / name), PHOTO_BYTES);
 }
 
 // Files of the user's with the temporary names: the photo takes the next free one.
@@ -66,7 +66,8 @@ void UsersTemporaryFiles(const std::string& dir, int count) {
 }
 void UsersTemporaryFilesKept(const std::string& dir, int count) {
     EXPECT_EQ(Content(fs::path(dir) / "SCHIRM.$$$"), "the user's own");
-    for (int i = 0; i + 1 < count; ++i) EXPECT_EQ(Content(fs::path(dir) / ("schirm.$$" + std::to_string(i))), "mine too");
+    for (int i = 0; i + 1 < count; ++i)
+        EXPECT_EQ(Content(fs::path(dir) / ("schirm.$$" + std::to_string(i))), "mine too");
 }
 
 // What a run must leave: every wait up to the fault, one report line, text mode.
@@ -76,7 +77,7 @@ struct FileFault {
     std::function<void()> inject;
     int status;
     std::string text;
-    size_t waits;                                   // 0: before the menu, 2: menu and mode list, 4: all
+    size_t waits;                                      // 0: before the menu, 2: menu and mode list, 4: all
     std::function<void(const std::string&)> leftOver;  // what the directory must still hold
 };
 
@@ -89,44 +90,70 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
              fs::remove_all(fs::path(d) / "fonts");
              Put(fs::path(d) / "fonts", "not a folder");
          },
-         {}, 3, "Pfad nicht gefunden: fonts\\Square.fnt\r\n", 0,
+         {},
+         3,
+         "Pfad nicht gefunden: fonts\\Square.fnt\r\n",
+         0,
          [](const std::string& d) { EXPECT_EQ(Content(fs::path(d) / "fonts"), "not a folder"); }},
         {"a font file is a directory: DOS refuses to open it",
          [](const std::string& d) {
              fs::remove(fs::path(d) / "fonts" / "HylasMK.fnt");
              fs::create_directory(fs::path(d) / "fonts" / "HylasMK.fnt");
          },
-         {}, 3, "Zugriff nicht gestattet: fonts\\HylasMK.fnt\r\n", 0,
+         {},
+         3,
+         "Zugriff nicht gestattet: fonts\\HylasMK.fnt\r\n",
+         0,
          [](const std::string& d) { EXPECT_TRUE(fs::is_directory(fs::path(d) / "fonts" / "HylasMK.fnt")); }},
         {"read-only current directory: the fonts are read, the photo cannot be made",
-         [](const std::string& d) { fs::permissions(d, fs::perms::owner_write | fs::perms::group_write |
-                                                           fs::perms::others_write, fs::perm_options::remove); },
-         {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
+         [](const std::string& d) {
+             fs::permissions(d, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                             fs::perm_options::remove);
+         },
+         {},
+         3,
+         "Zugriff nicht gestattet: schirm.bmp\r\n",
+         2,
          [](const std::string& d) { EXPECT_FALSE(fs::exists(faults::PhotoPath(d))); }},
         // A failed photo leaves the old one as it was and no partial file.
         // The virtual disk counts only what is written, so room for less than
         // a photo while an old one stays is also a real disk with room for
         // one photo but not two: the old photo stays, the new one fails.
-        {"disk full at the header", OldPhoto, DiskFullAfter(0), 3, "Datentraeger voll: schirm.bmp\r\n", 2, OldPhotoKept},
-        {"disk full in the palette", OldPhoto, DiskFullAfter(kHeader + 100), 3, "Datentraeger voll: schirm.bmp\r\n", 2,
+        {"disk full at the header", OldPhoto, DiskFullAfter(0), 3, "Datentraeger voll: schirm.bmp\r\n", 2,
          OldPhotoKept},
-        {"disk full in a row", OldPhoto, DiskFullAfter(kHeader + kPalette + 240 * kRow + 17), 3,
+        {"disk full in the palette", OldPhoto, DiskFullAfter(HEADER + 100), 3, "Datentraeger voll: schirm.bmp\r\n", 2,
+         OldPhotoKept},
+        {"disk full in a row", OldPhoto, DiskFullAfter(HEADER + PALETTE + 240 * ROW + 17), 3,
          "Datentraeger voll: schirm.bmp\r\n", 2, OldPhotoKept},
-        {"disk full one byte before the end", OldPhoto, DiskFullAfter(long(kPhotoBytes) - 1), 3,
+        {"disk full one byte before the end", OldPhoto, DiskFullAfter(long(PHOTO_BYTES) - 1), 3,
          "Datentraeger voll: schirm.bmp\r\n", 2, OldPhotoKept},
-        {"disk full one byte before the end, no old photo", {}, DiskFullAfter(long(kPhotoBytes) - 1), 3,
-         "Datentraeger voll: schirm.bmp\r\n", 2, [](const std::string& d) { EXPECT_EQ(Names(d), "fonts"); }},
-        {"room for just the photo", {}, DiskFullAfter(long(kPhotoBytes)), 0, "", 4,
-         [](const std::string& d) { EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), kPhotoBytes); }},
+        {"disk full one byte before the end, no old photo",
+         {},
+         DiskFullAfter(long(PHOTO_BYTES) - 1),
+         3,
+         "Datentraeger voll: schirm.bmp\r\n",
+         2,
+         [](const std::string& d) { EXPECT_EQ(Names(d), "fonts"); }},
+        {"room for just the photo",
+         {},
+         DiskFullAfter(long(PHOTO_BYTES)),
+         0,
+         "",
+         4,
+         [](const std::string& d) { EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), PHOTO_BYTES); }},
         {"a longer old photo is replaced whole",
          [](const std::string& d) { Put(fs::path(d) / "schirm.bmp", std::string(400000, 'x')); },
-         DiskFullAfter(long(kPhotoBytes)), 0, "", 4, [](const std::string& d) {
-             EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), kPhotoBytes);
+         DiskFullAfter(long(PHOTO_BYTES)), 0, "", 4,
+         [](const std::string& d) {
+             EXPECT_EQ(fs::file_size(faults::PhotoPath(d)), PHOTO_BYTES);
              EXPECT_EQ(Names(d), "fonts schirm.bmp") << "the old name as it was written";
          }},
         {"schirm.bmp is a directory",
          [](const std::string& d) { fs::create_directory(fs::path(d) / "schirm.bmp"); },
-         {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
+         {},
+         3,
+         "Zugriff nicht gestattet: schirm.bmp\r\n",
+         2,
          [](const std::string& d) {
              EXPECT_TRUE(fs::is_directory(faults::PhotoPath(d)));
              EXPECT_EQ(Names(d), "fonts schirm.bmp");
@@ -134,22 +161,33 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
         {"schirm.bmp is read-only: the old photo stays as it was",
          [](const std::string& d) {
              Put(fs::path(d) / "schirm.bmp", "the old photo");
-             fs::permissions(fs::path(d) / "schirm.bmp", fs::perms::owner_read | fs::perms::group_read |
-                                                            fs::perms::others_read);
+             fs::permissions(fs::path(d) / "schirm.bmp",
+                             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
+         {},
+         3,
+         "Zugriff nicht gestattet: schirm.bmp\r\n",
+         2,
          OldPhotoKept},
         // The disk fails as the photo's last data is written at its close.
         {"the photo's close fails", OldPhoto, CloseFails("SCHIRM.$$$"), 3, "Pfad-/Datei-Zugriffsfehler: schirm.bmp\r\n",
          2, OldPhotoKept},
-        {"the photo's close fails, no old photo", {}, CloseFails("SCHIRM.$$$"), 3,
-         "Pfad-/Datei-Zugriffsfehler: schirm.bmp\r\n", 2, [](const std::string& d) { EXPECT_EQ(Names(d), "fonts"); }},
+        {"the photo's close fails, no old photo",
+         {},
+         CloseFails("SCHIRM.$$$"),
+         3,
+         "Pfad-/Datei-Zugriffsfehler: schirm.bmp\r\n",
+         2,
+         [](const std::string& d) { EXPECT_EQ(Names(d), "fonts"); }},
         {"a read-only SCHIRM.$$$ of the user's stays as it was",
          [](const std::string& d) {
              OldPhoto(d);
              UsersTemporaryFiles(d, 1);
          },
-         {}, 0, "", 4,
+         {},
+         0,
+         "",
+         4,
          [](const std::string& d) {
              UsersTemporaryFilesKept(d, 1);
              NewPhotoAs(d, "schirm.bmp");
@@ -171,7 +209,10 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
              OldPhoto(d);
              UsersTemporaryFiles(d, 11);
          },
-         {}, 3, "Zugriff nicht gestattet: schirm.bmp\r\n", 2,
+         {},
+         3,
+         "Zugriff nicht gestattet: schirm.bmp\r\n",
+         2,
          [](const std::string& d) {
              UsersTemporaryFilesKept(d, 11);
              EXPECT_EQ(Content(fs::path(d) / "schirm.bmp"), "the old photo");
@@ -182,7 +223,10 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
              Put(fs::path(d) / "schirm.bmp", std::string(400000, 'x'));
              ReadOnly(d);
          },
-         {}, 0, "", 4,
+         {},
+         0,
+         "",
+         4,
          [](const std::string& d) {
              NewPhotoAs(d, "schirm.bmp");
              EXPECT_EQ(Names(d), "fonts schirm.bmp");
@@ -192,7 +236,7 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
              OldPhoto(d);
              ReadOnly(d);
          },
-         DiskFullAfter(kHeader + kPalette), 3, "Datentraeger voll: schirm.bmp\r\n", 2,
+         DiskFullAfter(HEADER + PALETTE), 3, "Datentraeger voll: schirm.bmp\r\n", 2,
          [](const std::string& d) { EXPECT_EQ(Names(d), "fonts schirm.bmp"); }},
         {"read-only directory, the close in place fails",
          [](const std::string& d) {
@@ -203,16 +247,21 @@ TEST(FileFaults, EachEndsAsDocumentedAndLosesNothing) {
          [](const std::string& d) { EXPECT_EQ(Names(d), "fonts schirm.bmp"); }},
         // A font is only read: a close that fails cannot change it.
         {"a font's close fails", {}, CloseFails("HylasMK.fnt"), 0, "", 4, {}},
-        {"a font's read fails", {}, [] { vpc::setReadFails("HylasMK.fnt"); }, 3,
-         "Pfad-/Datei-Zugriffsfehler: fonts\\HylasMK.fnt\r\n", 1, [](const std::string& d) { EXPECT_EQ(Names(d), "fonts"); }},
+        {"a font's read fails",
+         {},
+         [] { vpc::SetReadFails("HylasMK.fnt"); },
+         3,
+         "Pfad-/Datei-Zugriffsfehler: fonts\\HylasMK.fnt\r\n",
+         1,
+         [](const std::string& d) { EXPECT_EQ(Names(d), "fonts"); }},
     };
     for (const FileFault& c : cases) {
-        faults::Outcome run = faults::RunUnderFault(vpc::defaultCard(), faults::kPhotoKeys, c.prepare, c.inject);
+        faults::Outcome run = faults::RunUnderFault(vpc::DefaultCard(), faults::PHOTO_KEYS, c.prepare, c.inject);
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_EQ(run.text, c.text) << c.name;
         EXPECT_EQ(run.textColumns, 80) << c.name;
         EXPECT_EQ(run.screens.size(), c.waits) << c.name;
-        EXPECT_EQ(run.sawNotice(), c.status == 0) << c.name << ": the notice comes only after a whole photo";
+        EXPECT_EQ(run.SawNotice(), c.status == 0) << c.name << ": the notice comes only after a whole photo";
         if (c.leftOver) {
             SCOPED_TRACE(c.name);
             c.leftOver(run.dir);

@@ -43,7 +43,7 @@ ProgramEnd RunPixmora(const std::string& dir, const std::string& card) {
 }  // namespace
 
 TEST(ProfileFaults, EachEndsWithStatus65NamingTheFile) {
-    const std::string capture = Capture(vpc::defaultCard());
+    const std::string capture = Capture(vpc::DefaultCard());
     const std::string header = "pixmora-card 1\n";
     struct Case {
         const char* name;
@@ -66,7 +66,7 @@ TEST(ProfileFaults, EachEndsWithStatus65NamingTheFile) {
         std::string path = dir + "/" + c.name + ".card";
         std::ofstream(path, std::ios::binary) << c.content;
         ProgramEnd run = RunPixmora(dir, path);
-        EXPECT_EQ(run.status, vpc::kExitCard) << c.name;
+        EXPECT_EQ(run.status, vpc::EXIT_CARD) << c.name;
         EXPECT_NE(run.err.find(path), std::string::npos) << c.name << ": " << run.err;
         EXPECT_NE(run.err.find(c.problem), std::string::npos) << c.name << ": " << run.err;
         EXPECT_FALSE(fs::exists(fs::path(dir) / "SCHIRM.BMP")) << c.name;

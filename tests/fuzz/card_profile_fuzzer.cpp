@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kLargestInput = 64 * 1024;
+constexpr size_t LARGEST_INPUT = 64 * 1024;
 // The menu, G for the mode list, Esc ends its pause, the photo, Esc ends the
 // notice, Esc at the menu ends the program.
-constexpr const char* kKeys = "G,Esc,Esc,Esc";
-constexpr uintmax_t kPhotoBytes = 54 + 1024 + 640 * 480;
+constexpr const char* KEYS = "G,Esc,Esc,Esc";
+constexpr uintmax_t PHOTO_BYTES = 54 + 1024 + 640 * 480;
 
 struct Scratch {
     std::string profile, dos;
@@ -29,14 +29,14 @@ struct Scratch {
 
 // The profile file sits beside the DOS directory, which holds the code fonts.
 const Scratch& ScratchFiles() {
-    static const Scratch scratch = [] {
+    static const Scratch SCRATCH = [] {
         fs::path dir = testing_support::ScratchDir();
         Scratch s{(dir / "card.profile").string(), (dir / "dos").string()};
         fs::create_directories(s.dos);
         testing_support::WriteCodeFonts(s.dos);
         return s;
     }();
-    return scratch;
+    return SCRATCH;
 }
 
 // The photo's name matched regardless of case, as DOS matches it.
@@ -52,42 +52,43 @@ fs::path PhotoIn(const fs::path& dir) {
 
 [[noreturn]] void Fail(const char* what, int status) {
     std::fprintf(stderr, "card profile fuzz: %s (exit status %d, text \"%s\")\n", what, status,
-                 vpc::textOutput().c_str());
+                 vpc::TextOutput().c_str());
     std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > kLargestInput) return -1;
+    if (size > LARGEST_INPUT) return -1;
     const Scratch& scratch = ScratchFiles();
     std::ofstream(scratch.profile, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     vpc::Card card;
     try {
-        card = vpc::loadCard(scratch.profile);
+        card = vpc::LoadCard(scratch.profile);
     } catch (const vpc::CardError& e) {
         if (e.message.find(scratch.profile) == std::string::npos) Fail("the card error does not name the file", -1);
         return 0;
     }
-    std::string report = vpc::cardReport(card);
-    if (report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0) Fail("the report does not end its last line", -1);
+    std::string report = vpc::CardReport(card);
+    if (report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0)
+        Fail("the report does not end its last line", -1);
     int tested = -1;
-    vpc::modeTestText(card, vpc::Options{}, &tested);
-    if (vpc::textColumns() != 80) Fail("the mode test ended outside text mode", tested);
+    vpc::ModeTestTextOf(card, vpc::Options{}, &tested);
+    if (vpc::TextColumns() != 80) Fail("the mode test ended outside text mode", tested);
     fs::remove(PhotoIn(scratch.dos));
     vpc::Options options;
-    options.keys = kKeys;
+    options.keys = KEYS;
     options.dosDir = scratch.dos;
     int status = testing_support::RunFreshProgram(card, options);
-    if (vpc::textColumns() != 80) Fail("the program ended outside text mode", status);
+    if (vpc::TextColumns() != 80) Fail("the program ended outside text mode", status);
     if (status == 2) {
-        if (vpc::textOutput() != "VESA: Mode not found\r\n") Fail("no mode, but not the message", status);
+        if (vpc::TextOutput() != "VESA: Mode not found\r\n") Fail("no mode, but not the message", status);
         return 0;
     }
     if (status != 0) Fail("a card that loads ends neither normally nor for want of its mode", status);
     std::error_code ec;
-    if (fs::file_size(PhotoIn(scratch.dos), ec) != kPhotoBytes)
+    if (fs::file_size(PhotoIn(scratch.dos), ec) != PHOTO_BYTES)
         Fail("the photo of 640 x 480 x 8 is missing or of the wrong size", status);
     return 0;
 }

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/little_endian.h"
 #include "kit/bmp_export.h"
 #include "kit/draw.h"
 #include "kit/font_file.h"
 #include "kit/mode_set.h"
 #include "kit/screen_window.h"
 #include "kit/text_render.h"
+#include "platform/little_endian.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;
@@ -35,20 +35,20 @@ struct BmpScreen {
         SelectPixelDepth(bpp);
         SetModeNumber(mode);
     }
-    fs::path dosFile(const std::string& name) const {
+    fs::path DosFile(const std::string& name) const {
         for (const fs::directory_entry& e : fs::directory_iterator(dir))
             if (strcasecmp(e.path().filename().c_str(), name.c_str()) == 0) return e.path();
         return fs::path(dir) / name;
     }
-    std::vector<uint8_t> save(const std::string& name = "schirm.bmp") {
+    std::vector<uint8_t> Save(const std::string& name = "schirm.bmp") {
         BmpFileName file;
-        file.put(Bytes(reinterpret_cast<const uint8_t*>(name.data()), uint16_t(name.size())));
+        file.Put(Bytes(reinterpret_cast<const uint8_t*>(name.data()), uint16_t(name.size())));
         SaveScreenBmp(file);
-        return read(std::string(reinterpret_cast<const char*>(file.data), file.len));
+        return Read(std::string(reinterpret_cast<const char*>(file.data), file.len));
     }
     // The file as DOS finds it: its name matched regardless of case.
-    std::vector<uint8_t> read(const std::string& name) {
-        std::ifstream in(dosFile(name), std::ios::binary);
+    std::vector<uint8_t> Read(const std::string& name) {
+        std::ifstream in(DosFile(name), std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 };
@@ -56,24 +56,23 @@ struct BmpScreen {
 uint32_t U32(const std::vector<uint8_t>& f, size_t at) { return ReadLe32(f.data() + at); }
 uint16_t U16(const std::vector<uint8_t>& f, size_t at) { return ReadLe16(f.data() + at); }
 
-
 }  // namespace
 
 TEST(SaveScreenBmp, TheProgramsScreenIsAFixedFile) {
-    BmpScreen screen(vpc::defaultCard(), 0x101, 8);
+    BmpScreen screen(vpc::DefaultCard(), 0x101, 8);
     SetPaletteEntry(7, 63, 0, 32);
     SetPaletteEntry(8, 10, 30, 50);
     PutPixel(0, 479, 7);  // bottom-left: the first pixel in the file
     PutPixel(639, 0, 8);  // top-right: the last
-    std::vector<uint8_t> f = screen.save();
+    std::vector<uint8_t> f = screen.Save();
     ASSERT_EQ(f.size(), 308278u);
     EXPECT_EQ(f[0], 'B');
     EXPECT_EQ(f[1], 'M');
     struct Field {
         size_t at;
         uint32_t value;
-    } fields[] = {{2, 308278}, {6, 0},  {10, 1078}, {14, 40}, {18, 640}, {22, 480},
-                  {30, 0},     {34, 307200}, {38, 0}, {42, 0}, {46, 0}, {50, 0}};
+    } fields[] = {{2, 308278}, {6, 0},       {10, 1078}, {14, 40}, {18, 640}, {22, 480},
+                  {30, 0},     {34, 307200}, {38, 0},    {42, 0},  {46, 0},   {50, 0}};
     for (const Field& field : fields) EXPECT_EQ(U32(f, field.at), field.value) << "offset " << field.at;
     EXPECT_EQ(U16(f, 26), 1);
     EXPECT_EQ(U16(f, 28), 8);
@@ -86,45 +85,45 @@ TEST(SaveScreenBmp, TheProgramsScreenIsAFixedFile) {
 }
 
 TEST(SaveScreenBmp, ScalesEveryDacStepToTheNearestByte) {
-    BmpScreen screen(vpc::defaultCard(), 0x101, 8);
+    BmpScreen screen(vpc::DefaultCard(), 0x101, 8);
     struct Step {
         uint8_t dac, stored;
-    } steps[] = {{0, 0}, {1, 4}, {2, 8}, {9, 36}, {10, 41}, {11, 45}, {30, 122}, {31, 126},
-                 {49, 198}, {50, 203}, {62, 251}, {63, 255}};
+    } steps[] = {{0, 0},    {1, 4},    {2, 8},    {9, 36},   {10, 41},  {11, 45},
+                 {30, 122}, {31, 126}, {49, 198}, {50, 203}, {62, 251}, {63, 255}};
     for (size_t i = 0; i < std::size(steps); ++i) SetPaletteEntry(int16_t(i), 0, 0, steps[i].dac);
-    std::vector<uint8_t> f = screen.save();
+    std::vector<uint8_t> f = screen.Save();
     for (size_t i = 0; i < std::size(steps); ++i)
         EXPECT_EQ(f[54 + 4 * i], steps[i].stored) << "DAC value " << int(steps[i].dac);
 }
 
 TEST(SaveScreenBmp, ReplacesALongerOldFileWhole) {
-    BmpScreen screen(vpc::defaultCard(), 0x101, 8);
+    BmpScreen screen(vpc::DefaultCard(), 0x101, 8);
     std::ofstream(fs::path(screen.dir) / "schirm.bmp", std::ios::binary) << std::string(400000, 'x');
-    EXPECT_EQ(screen.save().size(), 308278u);
-    EXPECT_EQ(screen.save().size(), 308278u);
+    EXPECT_EQ(screen.Save().size(), 308278u);
+    EXPECT_EQ(screen.Save().size(), 308278u);
 }
 
 TEST(SaveScreenBmp, FileNames) {
-    BmpScreen screen(vpc::defaultCard(), 0x101, 8);
-    screen.save("photo  ");
+    BmpScreen screen(vpc::DefaultCard(), 0x101, 8);
+    screen.Save("photo  ");
     EXPECT_TRUE(fs::exists(fs::path(screen.dir) / "PHOTO.BMP"));
-    screen.save("bild.txt");
-    EXPECT_EQ(screen.read("bild.txt").size(), 308278u);
+    screen.Save("bild.txt");
+    EXPECT_EQ(screen.Read("bild.txt").size(), 308278u);
     BmpFileName empty;
     SaveScreenBmp(empty);
     EXPECT_EQ(std::distance(fs::directory_iterator(screen.dir), fs::directory_iterator()), 2);
 
     BmpFileName longName;  // no dot, as long as the buffer: cut so that ".bmp" fits
-    while (longName.len < sizeof longName.data) longName.put('a');
+    while (longName.len < sizeof longName.data) longName.Put('a');
     SaveScreenBmp(longName);
     EXPECT_EQ(longName.len, sizeof longName.data);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(longName.data) + longName.len - 4, 4), ".bmp");
 }
 
 TEST(SaveScreenBmp, RowsArePaddedToFourBytes) {
-    BmpScreen screen(vpc::cardFromModes({{0x101, 642, 3, 8, 4, 0, 0, 0, 0}}), 0x101, 8);
+    BmpScreen screen(vpc::CardFromModes({{0x101, 642, 3, 8, 4, 0, 0, 0, 0}}), 0x101, 8);
     FillBox(0, 0, 641, 2, 9);
-    std::vector<uint8_t> f = screen.save();
+    std::vector<uint8_t> f = screen.Save();
     ASSERT_EQ(f.size(), 1078u + 644 * 3);
     EXPECT_EQ(U32(f, 2), 1078u + 644 * 3);
     for (int row = 0; row < 3; ++row) {
@@ -148,7 +147,7 @@ TEST(SaveScreenBmp, DirectColourDepths) {
         {32, 0x123456, 0x56, 0x34, 0x12},
     };
     for (const Case& c : cases) {
-        BmpScreen screen(vpc::cardFromModes({{0x110, 2, 1, c.bpp, 6, 0, 0, 0, 0}}), 0x110, c.bpp);
+        BmpScreen screen(vpc::CardFromModes({{0x110, 2, 1, c.bpp, 6, 0, 0, 0, 0}}), 0x110, c.bpp);
         std::vector<uint8_t> font = {8, 0, 1, 0};
         font.resize(4 + 256, 0);
         font[4 + 'A'] = 0x40;  // column 1 set, column 0 clear
@@ -157,7 +156,7 @@ TEST(SaveScreenBmp, DirectColourDepths) {
             .write(reinterpret_cast<const char*>(font.data()), std::streamsize(font.size()));
         LoadFont("fonts\\t.fnt");
         PrintFontText(0, 0, "A", c.colour, -1);
-        std::vector<uint8_t> f = screen.save();
+        std::vector<uint8_t> f = screen.Save();
         ASSERT_EQ(f.size(), 54u + 8) << int(c.bpp);
         EXPECT_EQ(U32(f, 10), 54u);
         EXPECT_EQ(U16(f, 28), 24);
@@ -168,18 +167,18 @@ TEST(SaveScreenBmp, DirectColourDepths) {
 
 TEST(SaveScreenBmp, AFullDiskIsAFatalReportNotASilentShortFile) {
     for (long room : {10L, 500L, 50000L, 308277L}) {
-        BmpScreen screen(vpc::defaultCard(), 0x101, 8);
-        vpc::setDiskFullAfter(room);
-        EXPECT_EQ(ExitStatusOf([&] { screen.save(); }), 3) << "room " << room;
-        EXPECT_EQ(vpc::textOutput(), "Datentraeger voll: schirm.bmp\r\n");
-        EXPECT_EQ(vpc::textColumns(), 80);
+        BmpScreen screen(vpc::DefaultCard(), 0x101, 8);
+        vpc::SetDiskFullAfter(room);
+        EXPECT_EQ(ExitStatusOf([&] { screen.Save(); }), 3) << "room " << room;
+        EXPECT_EQ(vpc::TextOutput(), "Datentraeger voll: schirm.bmp\r\n");
+        EXPECT_EQ(vpc::TextColumns(), 80);
     }
 }
 
 TEST(SaveScreenBmp, AReadOnlyDirectoryIsAFatalReport) {
-    BmpScreen screen(vpc::defaultCard(), 0x101, 8);
-    vpc::setReadOnlyDirectory(true);
-    EXPECT_EQ(ExitStatusOf([&] { screen.save(); }), 3);
-    EXPECT_EQ(vpc::textOutput(), "Zugriff nicht gestattet: schirm.bmp\r\n");
-    EXPECT_FALSE(fs::exists(screen.dosFile("schirm.bmp")));
+    BmpScreen screen(vpc::DefaultCard(), 0x101, 8);
+    vpc::SetReadOnlyDirectory(true);
+    EXPECT_EQ(ExitStatusOf([&] { screen.Save(); }), 3);
+    EXPECT_EQ(vpc::TextOutput(), "Zugriff nicht gestattet: schirm.bmp\r\n");
+    EXPECT_FALSE(fs::exists(screen.DosFile("schirm.bmp")));
 }

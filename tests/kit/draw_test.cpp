@@ -89,14 +89,14 @@ TEST(DrawLine, WalksOnlyTheVisiblePartWithTheSamePointsAsTheFullWalk) {
         int x1 = next(-reach, W + reach), y1 = next(-reach, H + reach);
         int x2 = next(-reach, W + reach), y2 = next(-reach, H + reach);
         if (kind == 2) x1 = next(0, 1) ? -32768 : 32767;
-        if (kind == 3) y2 = y1 + (x2 - x1) * (next(0, 1) ? 1 : -1);  // equal axes
+        if (kind == 3) y2 = y1 + (x2 - x1) * (next(0, 1) ? 1 : -1);    // equal axes
         if (kind == 4) (next(0, 1) ? x2 : y2) = next(0, 1) ? x1 : y1;  // flat or steep through an end
-        if (kind == 5) x2 = x1 + next(-2, 2), y2 = y1 + next(-2, 2);    // a few points
+        if (kind == 5) x2 = x1 + next(-2, 2), y2 = y1 + next(-2, 2);   // a few points
         for (int* v : {&x1, &y1, &x2, &y2}) *v = std::clamp(*v, -32768, 32767);
         uint16_t bits = i < 200 ? uint16_t(next(0, 0xFFFF)) : patterns[i % 5];
-        std::memset(vpc::videoMemory(), 0, size_t(W) * H);
+        std::memset(vpc::VideoMemory(), 0, size_t(W) * H);
         DrawLine(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), 1, int16_t(bits));
-        std::vector<uint8_t> shown(vpc::videoMemory(), vpc::videoMemory() + size_t(W) * H);
+        std::vector<uint8_t> shown(vpc::VideoMemory(), vpc::VideoMemory() + size_t(W) * H);
         ASSERT_EQ(shown, FullWalk(W, H, x1, y1, x2, y2, bits))
             << "line " << i << ": " << x1 << "," << y1 << " to " << x2 << "," << y2 << " bits " << bits;
     }
@@ -125,12 +125,12 @@ TEST(DrawLine, LinesThroughBankEdgesStoreThePointsOfTheFullWalk) {
             if (i % 5 == 1) y2 = y1;  // level
             if (i % 5 == 2) x2 = x1;  // upright
             uint16_t bits = patterns[i % 6];
-            std::memset(vpc::videoMemory(), 0, size_t(W) * H);
+            std::memset(vpc::VideoMemory(), 0, size_t(W) * H);
             DrawLine(int16_t(x1), int16_t(y1), int16_t(x2), int16_t(y2), 1, int16_t(bits));
-            std::vector<uint8_t> shown(vpc::videoMemory(), vpc::videoMemory() + size_t(W) * H);
-            ASSERT_EQ(shown, FullWalk(W, H, x1, y1, x2, y2, bits)) << "granularity " << granularity << ", line " << i
-                                                                  << ": " << x1 << "," << y1 << " to " << x2 << ","
-                                                                  << y2 << " bits " << bits;
+            std::vector<uint8_t> shown(vpc::VideoMemory(), vpc::VideoMemory() + size_t(W) * H);
+            ASSERT_EQ(shown, FullWalk(W, H, x1, y1, x2, y2, bits))
+                << "granularity " << granularity << ", line " << i << ": " << x1 << "," << y1 << " to " << x2 << ","
+                << y2 << " bits " << bits;
         }
     }
 }
@@ -141,9 +141,9 @@ TEST(DrawBox, ReversedCornersAndDegenerateBoxes) {
         const char* picture;
     } cases[] = {
         {4, 3, 1, 0, ".####.\n.#..#.\n.#..#.\n.####.\n"},
-        {1, 1, 4, 1, "......\n.####.\n......\n......\n"},  // one row
-        {2, 0, 2, 3, "..#...\n..#...\n..#...\n..#...\n"},  // one column
-        {3, 2, 3, 2, "......\n......\n...#..\n......\n"},  // one point
+        {1, 1, 4, 1, "......\n.####.\n......\n......\n"},    // one row
+        {2, 0, 2, 3, "..#...\n..#...\n..#...\n..#...\n"},    // one column
+        {3, 2, 3, 2, "......\n......\n...#..\n......\n"},    // one point
         {-2, -1, 3, 9, "...#..\n...#..\n...#..\n...#..\n"},  // only the right side shows
     };
     for (const Case& c : cases) {
@@ -235,13 +235,14 @@ TEST(Banks, SpansColumnsAndGlyphRowsAtBankEdgesUnderEveryGranularity) {
         {248, 101, -1}, {256, 101, -1}, {252, 101, -1}, {250, 101, 5},  // row 102 is row 1 of the cell
         {504, 200, 6},  {508, 200, -1}, {124, 304, 7},  {128, 304, -1},
     };
-    const char text[] = "\xDB\x01" "A#";
+    const char text[] = "\xDB\x01"
+                        "A#";
     for (uint16_t granularity : {4, 16, 32, 64}) {
         testing_support::FreshMachine(testing_support::TinyCard(W, H, granularity));
         SetModeNumber(0x101);
         SelectRomFont(0);  // 8 x 8
-        const uint8_t* glyphs = vpc::realMemory() + (uint32_t(CurrentFont().glyphSegment) << 4) +
-                                CurrentFont().glyphOffset;
+        const uint8_t* glyphs =
+            vpc::RealMemory() + (uint32_t(CurrentFont().glyphSegment) << 4) + CurrentFont().glyphOffset;
         std::vector<uint8_t> model(size_t(W) * H, 0);
         uint8_t colour = 1;
         for (const Span& s : spans) {
@@ -266,23 +267,23 @@ TEST(Banks, SpansColumnsAndGlyphRowsAtBankEdgesUnderEveryGranularity) {
                         if (set || t.paper >= 0) model[size_t(t.y + r) * W + t.x + 8 * i + k] = set ? colour : t.paper;
                     }
         }
-        std::vector<uint8_t> shown(vpc::videoMemory(), vpc::videoMemory() + model.size());
+        std::vector<uint8_t> shown(vpc::VideoMemory(), vpc::VideoMemory() + model.size());
         for (size_t at = 0; at < model.size(); ++at)
             ASSERT_EQ(shown[at], model[at]) << "granularity " << granularity << " x " << at % W << " y " << at / W;
         // Once the bank is set, the stores into it need no 4F05h call.
         FillBox(300, 103, 310, 103, 1);
-        int calls = vpc::bankCallCount();
+        int calls = vpc::BankCallCount();
         FillBox(300, 104, 310, 104, 1);
         PrintFontText(300, 110, text, 1, 2);
         PrintFontText(300, 120, text, 1, -1);
-        EXPECT_EQ(vpc::bankCallCount(), calls) << "granularity " << granularity;
+        EXPECT_EQ(vpc::BankCallCount(), calls) << "granularity " << granularity;
     }
 }
 
 TEST(SetPaletteEntry, WritesTheLowBytesToTheDac) {
     TinyScreen(4, 4);
     SetPaletteEntry(0x121, 255, 240, 0x10A);
-    EXPECT_EQ(vpc::dacComponent(0x21, 0), 63);
-    EXPECT_EQ(vpc::dacComponent(0x21, 1), 48);
-    EXPECT_EQ(vpc::dacComponent(0x21, 2), 10);
+    EXPECT_EQ(vpc::DacComponent(0x21, 0), 63);
+    EXPECT_EQ(vpc::DacComponent(0x21, 1), 48);
+    EXPECT_EQ(vpc::DacComponent(0x21, 2), 10);
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/little_endian.h"
 #include "kit/draw.h"
 #include "kit/font_file.h"
 #include "kit/mode_set.h"
 #include "kit/text_render.h"
+#include "platform/little_endian.h"
 #include "tests/support/core_reset.h"
 
 namespace fs = std::filesystem;
@@ -44,14 +44,13 @@ struct FontScreen {
         testing_support::FreshMachine(testing_support::TinyCard(width, height, granularityKb), options);
         SetModeNumber(0x101);
     }
-    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream(fs::path(dir) / "fonts" / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 };
 
 Bytes B(const std::string& s) { return Bytes(reinterpret_cast<const uint8_t*>(s.data()), uint16_t(s.size())); }
-
 
 }  // namespace
 
@@ -60,7 +59,7 @@ TEST(LoadFont, AFull8x16FontDrawsTwoCells) {
     std::vector<uint8_t> font = MakeFont(8, 16, 0);
     SetGlyph(font, 'A', std::vector<uint8_t>(16, 0xFF));
     SetGlyph(font, 'B', std::vector<uint8_t>(16, 0x81));
-    screen.write("t.fnt", font);
+    screen.Write("t.fnt", font);
     LoadFont("fonts\\t.fnt");
     EXPECT_EQ(CurrentFont().cellWidth, 8);
     EXPECT_EQ(CurrentFont().cellHeight, 16);
@@ -93,7 +92,7 @@ TEST(PrintFontText, CellShapesAndCodes) {
         std::vector<uint8_t> font = MakeFont(c.cellWidth, c.cellHeight, 0);
         SetGlyph(font, 'A', {0x81});
         SetGlyph(font, 0x81, {0xFF});
-        screen.write("t.fnt", font);
+        screen.Write("t.fnt", font);
         LoadFont("fonts\\t.fnt");
         PrintFontText(0, 0, B(c.text), 1, c.background);
         EXPECT_EQ(Picture(20, 1), c.picture) << c.name;
@@ -104,7 +103,7 @@ TEST(PrintFontText, CellsWiderThan16RepeatThePattern) {
     FontScreen screen(40, 1);
     std::vector<uint8_t> font = MakeFont(40, 1, 0);
     SetGlyph(font, 'A', {0xC0});
-    screen.write("t.fnt", font);
+    screen.Write("t.fnt", font);
     LoadFont("fonts\\t.fnt");
     PrintFontText(0, 0, "A", 1, -1);
     EXPECT_EQ(Picture(40, 1), "##..............##..............##......\n");
@@ -113,7 +112,7 @@ TEST(PrintFontText, CellsWiderThan16RepeatThePattern) {
 TEST(PrintFontText, ClippedAtEveryEdge) {
     FontScreen screen(12, 4);
     std::vector<uint8_t> font = MakeFont(4, 2, 0xF0);
-    screen.write("t.fnt", font);
+    screen.Write("t.fnt", font);
     LoadFont("fonts\\t.fnt");
     PrintFontText(-2, -1, "AAAAA", 1, -1);  // runs past the right edge too
     PrintFontText(9, 3, "A", 2, -1);
@@ -135,7 +134,7 @@ TEST(LoadFont, AMissingFileKeepsThePreviousFontAndIsLeftBehindEmpty) {
 
     std::vector<uint8_t> font = MakeFont(8, 1, 0);
     SetGlyph(font, 'A', {0xAA});
-    screen.write("t.fnt", font);
+    screen.Write("t.fnt", font);
     LoadFont("fonts\\t.fnt");
     LoadFont("fonts\\other.fnt");
     PrintFontText(0, 0, "A", 1, -1);
@@ -145,23 +144,23 @@ TEST(LoadFont, AMissingFileKeepsThePreviousFontAndIsLeftBehindEmpty) {
 
 TEST(LoadFont, AShortFileReplacesOnlyTheStartOfTheBuffer) {
     FontScreen screen(8, 16);
-    screen.write("big.fnt", MakeFont(8, 16, 0xFF));
+    screen.Write("big.fnt", MakeFont(8, 16, 0xFF));
     std::vector<uint8_t> small = MakeFont(8, 8, 0x0F);
     ASSERT_EQ(small.size(), 2052u);
-    screen.write("small.fnt", small);
+    screen.Write("small.fnt", small);
     LoadFont("fonts\\big.fnt");
     LoadFont("fonts\\small.fnt");
     EXPECT_EQ(CurrentFont().cellHeight, 8);
     EXPECT_EQ(FontBufferBytes()[2051], 0x0F);
     EXPECT_EQ(FontBufferBytes()[2052], 0xFF);  // still the earlier font's byte
-    PrintFontText(0, 0, "\xFF", 1, -1);  // code 255 still comes from the new file
+    PrintFontText(0, 0, "\xFF", 1, -1);        // code 255 still comes from the new file
     EXPECT_EQ(PixelAt(3, 7), 0);
     EXPECT_EQ(PixelAt(4, 7), 1);
 }
 
 TEST(PrintFontText, GlyphRowsPastTheBufferAreClear) {
     FontScreen screen(8, 20);
-    screen.write("tall.fnt", MakeFont(8, 20, 0xFF, 205));  // 4,104 bytes; 4,100 are read
+    screen.Write("tall.fnt", MakeFont(8, 20, 0xFF, 205));  // 4,104 bytes; 4,100 are read
     LoadFont("fonts\\tall.fnt");
     PrintFontText(0, 0, "\xCC", 1, -1);  // code 204: rows 0..15 in the buffer, 16..19 past it
     EXPECT_EQ(PixelAt(0, 15), 1);
@@ -176,13 +175,13 @@ TEST(PrintFontText, GlyphRowsPastTheBufferAreClear) {
 TEST(PrintFontText, AbsurdCellsFinishWithThePlainResult) {
     FontScreen screen(20, 2);
     std::vector<uint8_t> wide = MakeFont(65535, 1, 0x80, 2);
-    screen.write("wide.fnt", wide);
+    screen.Write("wide.fnt", wide);
     LoadFont("fonts\\wide.fnt");
     PrintFontText(0, 0, B(std::string(200, '\x01')), 1, 2);
     // The last character starts at x = -199; its column k = x + 199 is set when k % 16 == 0.
     EXPECT_EQ(Picture(20, 1), "222222222#2222222222\n");
 
-    screen.write("tall.fnt", MakeFont(8, 65535, 0xFF, 1));
+    screen.Write("tall.fnt", MakeFont(8, 65535, 0xFF, 1));
     LoadFont("fonts\\tall.fnt");
     PrintFontText(0, 0, B(std::string(200, '\x01')), 3, 4);  // glyph 1 lies past the buffer: clear
     EXPECT_EQ(Picture(20, 2), "44444444444444444444\n44444444444444444444\n");
@@ -216,13 +215,13 @@ std::vector<uint8_t> PlainWalk(uint16_t width, uint16_t height, int16_t x, int16
 // both papers, against the plain walk: random glyph bytes, a canvas of 320 x
 // 16 whose rows cross 4 KB banks.
 TEST(PrintFontText, AnyCellDrawsThePixelsOfThePlainWalk) {
-    constexpr uint16_t kWidth = 320, kHeight = 16;
-    const uint16_t sizes[] = {0, 1, 3, 7, 8, 9, 15, 16, 17, 31, 40, 255, 300, 4095, 4096, 4097,
-                              32767, 32768, 32769, 65519, 65520, 65534, 65535};
+    constexpr uint16_t WIDTH = 320, HEIGHT = 16;
+    const uint16_t sizes[] = {0,   1,    3,    7,    8,     9,     15,    16,    17,    31,    40,   255,
+                              300, 4095, 4096, 4097, 32767, 32768, 32769, 65519, 65520, 65534, 65535};
     const int16_t pens[] = {-32768, -32767, -1000, -40, -17, -8, -1, 0, 1, 5, 15, 300, 319, 320, 32760, 32767};
     std::mt19937 random(12);
     auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
-    FontScreen screen(kWidth, kHeight, true, 4);
+    FontScreen screen(WIDTH, HEIGHT, true, 4);
     for (int n = 0; n < 600; ++n) {
         uint16_t width = pick(sizes), height = pick(sizes);
         int16_t x = pick(pens), y = n % 3 ? pick(pens) : int16_t(int(random() % 40) - 20);
@@ -231,15 +230,16 @@ TEST(PrintFontText, AnyCellDrawsThePixelsOfThePlainWalk) {
         int32_t ink = n % 7 == 6 ? -1 : 1, paper = n % 2 ? 2 : -1;
         std::vector<uint8_t> font(4100);
         for (uint8_t& b : font) b = uint8_t(random() % 3 ? random() : 0);
-        font[0] = uint8_t(width), font[1] = uint8_t(width >> 8), font[2] = uint8_t(height), font[3] = uint8_t(height >> 8);
-        screen.write("t.fnt", font);
+        font[0] = uint8_t(width), font[1] = uint8_t(width >> 8), font[2] = uint8_t(height),
+        font[3] = uint8_t(height >> 8);
+        screen.Write("t.fnt", font);
         LoadFont("fonts\\t.fnt");
-        FillBox(0, 0, kWidth - 1, kHeight - 1, 0);
+        FillBox(0, 0, WIDTH - 1, HEIGHT - 1, 0);
         PrintFontText(x, y, B(text), ink, paper);
-        std::vector<uint8_t> expected = PlainWalk(width, height, x, y, text, ink, paper, kWidth, kHeight);
-        for (uint16_t py = 0; py < kHeight; ++py)
-            for (uint16_t px = 0; px < kWidth; ++px)
-                ASSERT_EQ(PixelAt(px, py), expected[size_t(py) * kWidth + px])
+        std::vector<uint8_t> expected = PlainWalk(width, height, x, y, text, ink, paper, WIDTH, HEIGHT);
+        for (uint16_t py = 0; py < HEIGHT; ++py)
+            for (uint16_t px = 0; px < WIDTH; ++px)
+                ASSERT_EQ(PixelAt(px, py), expected[size_t(py) * WIDTH + px])
                     << "cell " << width << " x " << height << " at " << x << "," << y << ", " << text.size()
                     << " codes, paper " << paper << ", ink " << ink << ": pixel " << px << "," << py;
     }
@@ -249,14 +249,14 @@ TEST(LoadFont, AnUnopenableFileEndsTheProgram) {
     {
         FontScreen screen(8, 8, false);  // no fonts directory
         EXPECT_EQ(ExitStatusOf([] { LoadFont("fonts\\child.fnt"); }), 3);
-        EXPECT_EQ(vpc::textOutput(), "Pfad nicht gefunden: fonts\\child.fnt\r\n");
-        EXPECT_EQ(vpc::textColumns(), 80);
+        EXPECT_EQ(vpc::TextOutput(), "Pfad nicht gefunden: fonts\\child.fnt\r\n");
+        EXPECT_EQ(vpc::TextColumns(), 80);
     }
     {
         FontScreen screen(8, 8);
-        vpc::setReadOnlyDirectory(true);
+        vpc::SetReadOnlyDirectory(true);
         EXPECT_EQ(ExitStatusOf([] { LoadFont("fonts\\child.fnt"); }), 3);
-        EXPECT_EQ(vpc::textOutput(), "Zugriff nicht gestattet: fonts\\child.fnt\r\n");
+        EXPECT_EQ(vpc::TextOutput(), "Zugriff nicht gestattet: fonts\\child.fnt\r\n");
     }
 }
 
@@ -279,7 +279,7 @@ TEST(PrintFontText, LinesAcrossBankEdgesDrawThePixelsOfThePlainWalk) {
             std::vector<uint8_t> font(4100);
             for (uint8_t& b : font) b = uint8_t(random() % 3 ? random() : 0);
             font[0] = uint8_t(width), font[1] = 0, font[2] = uint8_t(height), font[3] = uint8_t(height >> 8);
-            screen.write("t.fnt", font);
+            screen.Write("t.fnt", font);
             LoadFont("fonts\\t.fnt");
             int16_t x = pick(columns), y = pick(rows);
             std::string text;
@@ -296,11 +296,11 @@ TEST(PrintFontText, LinesAcrossBankEdgesDrawThePixelsOfThePlainWalk) {
                         int32_t colour = (k < 8 && (bits & (0x80 >> k))) ? ink : paper;
                         if (colour >= 0) model[size_t(py) * W + px] = uint8_t(colour);
                     }
-            const uint8_t* shown = vpc::videoMemory();
+            const uint8_t* shown = vpc::VideoMemory();
             for (size_t at = 0; at < model.size(); ++at)
-                ASSERT_EQ(shown[at], model[at]) << "granularity " << granularity << ", line " << n << ": cell " << width
-                                                << " x " << height << " at " << x << "," << y << ", pixel " << at % W
-                                                << "," << at / W;
+                ASSERT_EQ(shown[at], model[at])
+                    << "granularity " << granularity << ", line " << n << ": cell " << width << " x " << height
+                    << " at " << x << "," << y << ", pixel " << at % W << "," << at / W;
         }
     }
 }

@@ -31,9 +31,9 @@ std::string TestModes(const vpc::Card& card, const std::string& keys = "") {
     vpc::Options options;
     options.keys = keys;
     int status = -1;
-    std::string text = vpc::modeTestText(card, options, &status);
+    std::string text = vpc::ModeTestTextOf(card, options, &status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(vpc::currentMode(), 0x03) << "the test ends in text mode";
+    EXPECT_EQ(vpc::CurrentMode(), 0x03) << "the test ends in text mode";
     return Verdicts(text);
 }
 
@@ -42,16 +42,16 @@ std::string Body(const std::string& verdicts) { return verdicts.substr(verdicts.
 
 vpc::Card WithWindows(vpc::Card card, uint8_t a, uint8_t b) {
     for (vpc::CardMode& mode : card.modes) {
-        mode.info[vpc::vbe::kWinAAttributes] = a;
-        mode.info[vpc::vbe::kWinBAttributes] = b;
-        if (b) mode.info[vpc::vbe::kWinBSegment + 1] = 0xA0;
+        mode.info[vpc::vbe::WIN_A_ATTRIBUTES] = a;
+        mode.info[vpc::vbe::WIN_B_ATTRIBUTES] = b;
+        if (b) mode.info[vpc::vbe::WIN_B_SEGMENT + 1] = 0xA0;
     }
     return card;
 }
 
 vpc::Card WithVersion(vpc::Card card, uint16_t version) {
-    card.controller[vpc::vbe::kVersion] = static_cast<uint8_t>(version);
-    card.controller[vpc::vbe::kVersion + 1] = static_cast<uint8_t>(version >> 8);
+    card.controller[vpc::vbe::VERSION] = static_cast<uint8_t>(version);
+    card.controller[vpc::vbe::VERSION + 1] = static_cast<uint8_t>(version >> 8);
     return card;
 }
 
@@ -62,7 +62,7 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
         const char* expected;
     };
     const Case cases[] = {
-        {"liar", vpc::loadCard("liar"),
+        {"liar", vpc::LoadCard("liar"),
          "100h  640x400x8      set ok, readback differs at bank 3, shown; no lfb\n"
          "101h  640x480x8      set ok, window ok, shown; winfunc ok, no lfb\n"
          "103h  800x600x8      set fails: 4F02h answers AX=014Fh\n"
@@ -77,7 +77,7 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
          "  103h: listed as supported, but set fails: 4F02h answers AX=014Fh\n"
          "  107h: banked window: 4F05h refuses bank 19\n"
          "  107h: needs 1280 KB, the card reports 1024 KB\n"},
-        {"split-windows", vpc::loadCard("split-windows"),
+        {"split-windows", vpc::LoadCard("split-windows"),
          "100h  640x400x8      set ok, window ok, read through B, shown; winfunc ok, no lfb\n"
          "101h  640x480x8      set ok, window ok, read through B, shown; winfunc ok, no lfb\n"
          "103h  800x600x8      set ok, window ok, read through B, shown; winfunc ok, no lfb\n"
@@ -88,39 +88,45 @@ TEST(ModeTest, VerdictsOfTheHostCards) {
          "  none\n"},
         // Fine granularity and a padded pitch are legal: the test must follow them.
         {"odd granularity",
-         vpc::cardFromModes({{0x101, 640, 480, 8, 0, 0, 4}, {0x103, 800, 600, 8, 0, 0, 16, 64, 832},
-                             {0x111, 640, 480, 16, 0, 0, 8, 32}}, 1024),
+         vpc::CardFromModes({{0x101, 640, 480, 8, 0, 0, 4},
+                             {0x103, 800, 600, 8, 0, 0, 16, 64, 832},
+                             {0x111, 640, 480, 16, 0, 0, 8, 32}},
+                            1024),
          "101h  640x480x8      set ok, window ok, shown; winfunc ok, no lfb\n"
          "103h  800x600x8      set ok, window ok, shown; winfunc ok, no lfb\n"
          "111h  640x480x16     set ok, window ok, shown; winfunc ok, no lfb\n"
          "\n"
          "Warnings\n"
          "  none\n"},
-        {"write-only window", WithWindows(vpc::cardFromModes({{0x101, 640, 480, 8}}), 0x05, 0),
+        {"write-only window", WithWindows(vpc::CardFromModes({{0x101, 640, 480, 8}}), 0x05, 0),
          "101h  640x480x8      set ok, window not readable, shown; no lfb\n"
          "\n"
          "Warnings\n"
          "  101h: banked window: window not readable\n"},
-        {"read-only window A, B writes", WithWindows(vpc::cardFromModes({{0x101, 640, 480, 8}}), 0x03, 0x05),
+        {"read-only window A, B writes", WithWindows(vpc::CardFromModes({{0x101, 640, 480, 8}}), 0x03, 0x05),
          "101h  640x480x8      set ok, window ok, written through B, shown; winfunc ok, no lfb\n"
          "\n"
          "Warnings\n"
          "  none\n"},
         // VBE 2.0 and later: bit 0 clear is one window that does not move (the ATI
         // SeaVGABIOS), tried where the page fits it; VBE 1.2: no window at all.
-        {"window that does not move", WithVersion(WithWindows(vpc::cardFromModes({{0x10D, 320, 200, 8}, {0x101, 640, 480, 8}}), 0x06, 0), 0x0300),
+        {"window that does not move",
+         WithVersion(WithWindows(vpc::CardFromModes({{0x10D, 320, 200, 8}, {0x101, 640, 480, 8}}), 0x06, 0), 0x0300),
          "101h  640x480x8      skipped: the window does not move and the page is larger\n"
          "10Dh  320x200x8      set ok, window ok, not relocatable, shown; winfunc one bank, no lfb\n"
          "\n"
          "Warnings\n"
          "  none\n"},
-        {"VBE 1.2 window without bit 0", WithVersion(WithWindows(vpc::cardFromModes({{0x101, 640, 480, 8}}), 0x06, 0), 0x0102),
+        {"VBE 1.2 window without bit 0",
+         WithVersion(WithWindows(vpc::CardFromModes({{0x101, 640, 480, 8}}), 0x06, 0), 0x0102),
          "101h  640x480x8      skipped: no banked window\n"
          "\n"
          "Warnings\n"
          "  none\n"},
         {"skips",
-         vpc::cardFromModes({{0x100, 640, 400, 8, 0, 0x1A}, {0x101, 640, 480, 8, 0, 0x5B}, {0x103, 800, 600, 8},
+         vpc::CardFromModes({{0x100, 640, 400, 8, 0, 0x1A},
+                             {0x101, 640, 480, 8, 0, 0x5B},
+                             {0x103, 800, 600, 8},
                              {0x303, 800, 600, 8}}),
          "100h  640x400x8      skipped: not supported (attribute bit 0 clear)\n"
          "101h  640x480x8      skipped: no banked window\n"
@@ -143,7 +149,7 @@ TEST(ModeTest, ProfileFileTellsTheTruth) {
                            "mode 103 800 600 8 set=no\n"
                            "mode 105 1024 768 8 winA=w\n"
                            "monitor PXM 1701 1024 768 Pixmora 17\n";
-    vpc::Card card = vpc::loadCard(path);
+    vpc::Card card = vpc::LoadCard(path);
     EXPECT_EQ(Body(TestModes(card)),
               "100h  640x400x8      set ok, readback differs at bank 3, shown; no lfb\n"
               "101h  640x480x8      set ok, window ok, read through B, shown; winfunc ok, no lfb\n"
@@ -164,7 +170,7 @@ TEST(ModeTest, ProfileFileTellsTheTruth) {
 
 TEST(ModeTest, EveryModeOfTheGoodCardsPasses) {
     for (const char* name : {"default", "vbe12", "dosbox-s3", "dosbox-nolfb", "dosbox-oldvbe"}) {
-        std::string verdicts = TestModes(vpc::loadCard(name));
+        std::string verdicts = TestModes(vpc::LoadCard(name));
         EXPECT_NE(verdicts.find(" 0 failed, 0 skipped\n"), std::string::npos) << name << "\n" << verdicts;
         EXPECT_NE(verdicts.find("Warnings\n  none\n"), std::string::npos) << name;
     }
@@ -174,11 +180,13 @@ TEST(ModeTest, EveryModeOfTheGoodCardsPasses) {
 // granularity, the Cirrus one with 16 KB and a window that 4F05h does not move there,
 // so the VGA modes whose page passes 16 KB work only unmoved, as they do in QEMU.
 TEST(ModeTest, CapturedVgaModesBankAsTheirBios) {
-    std::string standard = TestModes(vpc::loadCard("qemu-std"));
+    std::string standard = TestModes(vpc::LoadCard("qemu-std"));
     EXPECT_NE(standard.find("013h  320x200x8      set ok, window ok, shown;"), std::string::npos) << standard;
     EXPECT_NE(standard.find("Warnings\n  none\n"), std::string::npos);
-    std::string cirrus = TestModes(vpc::loadCard("qemu-cirrus"));
-    EXPECT_NE(cirrus.find("00Eh  640x200x4      set ok, window ok, shown; winfunc one bank, no lfb\n"), std::string::npos) << cirrus;
+    std::string cirrus = TestModes(vpc::LoadCard("qemu-cirrus"));
+    EXPECT_NE(cirrus.find("00Eh  640x200x4      set ok, window ok, shown; winfunc one bank, no lfb\n"),
+              std::string::npos)
+        << cirrus;
     EXPECT_NE(cirrus.find("101h  640x480x8      set ok, window ok, shown;"), std::string::npos);
     EXPECT_EQ(cirrus.substr(cirrus.find("Warnings\n")),
               "Warnings\n"
@@ -186,8 +194,11 @@ TEST(ModeTest, CapturedVgaModesBankAsTheirBios) {
               "  012h: banked window: 4F05h answers, but the window does not move (the page fits it unmoved)\n"
               "  013h: banked window: 4F05h answers, but the window does not move (the page fits it unmoved)\n"
               "  06Ah: banked window: 4F05h answers, but the window does not move (the page fits it unmoved)\n");
-    EXPECT_NE(cirrus.find("013h  320x200x8      set ok, window ok unmoved, 4F05h does not move it, shown; no lfb for a VGA number\n"),
-              std::string::npos) << cirrus;
+    EXPECT_NE(
+        cirrus.find(
+            "013h  320x200x8      set ok, window ok unmoved, 4F05h does not move it, shown; no lfb for a VGA number\n"),
+        std::string::npos)
+        << cirrus;
     EXPECT_NE(cirrus.find(" 0 failed, "), std::string::npos) << "a warning, not a failure";
 }
 
@@ -206,41 +217,42 @@ TEST(ModeTest, WindowFunctionAndFrameBufferFaultsFailTheMode) {
         {"winfunc=inert", "winfunc differs from 4F05h, lfb ok", "window function: winfunc differs from 4F05h"},
         {"lfb=refused", "winfunc ok, lfb set refused (14Fh)", "linear frame buffer: lfb set refused (14Fh)"},
         {"lfb=broken", "winfunc ok, lfb readback differs at 0h", "linear frame buffer: lfb readback differs at 0h"},
-        {"lfb=shifted", "winfunc ok, lfb and window disagree at 0h", "linear frame buffer: lfb and window disagree at 0h"},
+        {"lfb=shifted", "winfunc ok, lfb and window disagree at 0h",
+         "linear frame buffer: lfb and window disagree at 0h"},
     };
     for (const Case& c : cases) {
         std::string path = testing_support::ScratchDir() + "/faulty.card";
         std::ofstream(path) << "pixmora-card 1\nmemory 1024\nmode 101 640 480 8\nlfb E0000000\n"
                             << (*c.faults ? std::string("faults ") + c.faults + "\n" : "");
-        std::string body = Body(TestModes(vpc::loadCard(path)));
-        EXPECT_EQ(body.substr(0, body.find('\n')), std::string("101h  640x480x8      set ok, window ok, shown; ") + c.checks)
+        std::string body = Body(TestModes(vpc::LoadCard(path)));
+        EXPECT_EQ(body.substr(0, body.find('\n')),
+                  std::string("101h  640x480x8      set ok, window ok, shown; ") + c.checks)
             << c.faults;
         std::string warnings = c.warning ? std::string("  101h: ") + c.warning + "\n" : "  none\n";
         EXPECT_EQ(body.substr(body.find("Warnings\n") + 9), warnings) << c.faults;
     }
     // The planar modes of the faulty card have no frame buffer; the other 24 fail.
-    EXPECT_NE(TestModes(vpc::loadCard("lfb-broken")).find(" 27 modes: 3 passed, 24 failed, "), std::string::npos);
+    EXPECT_NE(TestModes(vpc::LoadCard("lfb-broken")).find(" 27 modes: 3 passed, 24 failed, "), std::string::npos);
 }
 
 // Esc while the first mode is shown ends the test at once; the rest are listed as skipped.
 TEST(ModeTest, EscEndsTheTestAtOnce) {
-    std::string body = Body(TestModes(vpc::cardFromModes({{0x101, 640, 480, 8}, {0x103, 800, 600, 8}}), "500ms,Esc"));
-    EXPECT_EQ(body,
-              "101h  640x480x8      set ok, window ok, Esc; winfunc ok\n"
-              "103h  800x600x8      skipped: Esc ended the test\n"
-              "\n"
-              "Warnings\n"
-              "  none\n");
+    std::string body = Body(TestModes(vpc::CardFromModes({{0x101, 640, 480, 8}, {0x103, 800, 600, 8}}), "500ms,Esc"));
+    EXPECT_EQ(body, "101h  640x480x8      set ok, window ok, Esc; winfunc ok\n"
+                    "103h  800x600x8      skipped: Esc ended the test\n"
+                    "\n"
+                    "Warnings\n"
+                    "  none\n");
 }
 
 // What stays on screen for its second: a white frame (colour 15 of the
 // default palette) and the mode's label in the ROM font, on black.
 TEST(ModeTest, ShownPatternIsAFrameAndTheLabel) {
-    auto pixel = [](int x, int y) { return vpc::videoMemory()[y * 640 + x]; };
+    auto pixel = [](int x, int y) { return vpc::VideoMemory()[y * 640 + x]; };
     std::string shown;
     vpc::Options options;
     options.pollHook = [&shown, &pixel] {
-        if (vpc::currentMode() != 0x101 || !shown.empty()) return;
+        if (vpc::CurrentMode() != 0x101 || !shown.empty()) return;
         for (uint16_t y = 0; y < 40; ++y) {
             for (uint16_t x = 0; x < 130; ++x) shown += pixel(x, y) == 15 ? '#' : '.';
             shown += '\n';
@@ -249,7 +261,7 @@ TEST(ModeTest, ShownPatternIsAFrameAndTheLabel) {
             shown += std::to_string(pixel(x, y)) + ' ';
     };
     int status = -1;
-    vpc::modeTestText(vpc::cardFromModes({{0x101, 640, 480, 8}}), options, &status);
+    vpc::ModeTestTextOf(vpc::CardFromModes({{0x101, 640, 480, 8}}), options, &status);
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.substr(shown.rfind('\n') + 1), "15 15 15 0 0 0 ") << "corners white, inside black";
     EXPECT_EQ(shown.substr(0, 131), std::string(130, '#') + "\n") << "the top row";
@@ -267,7 +279,7 @@ TEST(ModeTest, ShownPatternIsAFrameAndTheLabel) {
 }
 
 TEST(ModeTest, HeaderCountsTheVerdicts) {
-    std::string verdicts = TestModes(vpc::loadCard("liar"));
+    std::string verdicts = TestModes(vpc::LoadCard("liar"));
     EXPECT_EQ(verdicts.substr(0, verdicts.find("\n\n")),
               "Pixmora mode test (VBEDUMP /TEST)\n"
               "VBE 2.0, 1024 KB, 6 modes: 3 passed, 3 failed, 0 skipped\n"

@@ -21,7 +21,7 @@ void ProgramScreen() {
     testing_support::WriteCodeFonts(dir);
     vpc::Options options;
     options.dosDir = dir;
-    testing_support::FreshMachine(vpc::defaultCard(), options);
+    testing_support::FreshMachine(vpc::DefaultCard(), options);
     int16_t bpp = 8;
     SetMode640x480(bpp);
 }
@@ -41,7 +41,7 @@ TEST(DrawWindow, FrameCornersAndEdges) {
             if (i < 7 || j < 7) {
                 ASSERT_EQ(PixelAt(85 + i, 15 + j), 17 + steps[std::min(i, j)]) << i << "," << j;
             }
-    EXPECT_EQ(PixelAt(85, 396), 17);      // one row below the bottom-left corner
+    EXPECT_EQ(PixelAt(85, 396), 17);  // one row below the bottom-left corner
     EXPECT_EQ(PixelAt(86, 396), 200);
     EXPECT_EQ(PixelAt(563 - 3, 15 + 3), 17 + 3);  // top-right: two top-band pixels keep their shade
     EXPECT_EQ(PixelAt(563 - 3, 15 + 4), 17 + steps[4]);
@@ -51,7 +51,7 @@ TEST(DrawWindow, FrameCornersAndEdges) {
     EXPECT_EQ(PixelAt(85 + 10, 200), 17 + 2);
     EXPECT_EQ(PixelAt(563 - 10, 200), 17);
     EXPECT_EQ(PixelAt(563 - 9, 200), 17 + 2);
-    EXPECT_EQ(PixelAt(300, 200), 17 + 1);         // interior
+    EXPECT_EQ(PixelAt(300, 200), 17 + 1);  // interior
     EXPECT_EQ(PixelAt(84, 200), 200);
 }
 
@@ -79,10 +79,9 @@ TEST(DrawWindow, TitleBarsAreCentred) {
         ProgramScreen();
         DrawWindow(c.x1, c.y1, c.x2, c.y2, c.colour, c.title);
         int16_t y = c.y1 + 20, w = int16_t(8 * c.title.len + 12);
-        EXPECT_EQ(PixelAt(c.tx - 1, y - 1), 12) << c.tx;          // the b + 3 edge
-        EXPECT_EQ(PixelAt(c.tx + w + 1, y + 15), 9) << c.tx;      // the b edge
-        EXPECT_EQ(ReadCodes(c.tx + 6, y, 255, vpc::visibleScreen()),
-                  std::string(c.title.data, c.title.len)) << c.tx;
+        EXPECT_EQ(PixelAt(c.tx - 1, y - 1), 12) << c.tx;      // the b + 3 edge
+        EXPECT_EQ(PixelAt(c.tx + w + 1, y + 15), 9) << c.tx;  // the b edge
+        EXPECT_EQ(ReadCodes(c.tx + 6, y, 255, vpc::VisibleScreen()), std::string(c.title.data, c.title.len)) << c.tx;
         EXPECT_EQ(CurrentFontEntry(), 6);
     }
 }
@@ -100,16 +99,16 @@ TEST(DrawFieldBox, FrameBevelPanelAndText) {
     EXPECT_EQ(PixelAt(48, 54), 35);
     EXPECT_EQ(PixelAt(15, 53), 33);
     EXPECT_EQ(PixelAt(47, 53), 33);
-    EXPECT_EQ(ReadCodes(15, 45, 38, vpc::visibleScreen()), " 640");
+    EXPECT_EQ(ReadCodes(15, 45, 38, vpc::VisibleScreen()), " 640");
     EXPECT_EQ(CurrentFontEntry(), 14);
 }
 
 TEST(DrawFieldBox, TwoLinesTakeTheLongerWidth) {
     ProgramScreen();
     DrawFieldBox(100, 100, "ab", "wxyz", 9, 3);
-    EXPECT_EQ(PixelAt(100 + 32 + 4, 100 + 28 + 4), 11);  // R = x + 32 + 4, B = y + 28 + 4
-    EXPECT_EQ(ReadCodes(100, 100, 34, vpc::visibleScreen()), "ab");  // highlight 3: colour 34
-    EXPECT_EQ(ReadCodes(100, 114, 34, vpc::visibleScreen()), "wxyz");
+    EXPECT_EQ(PixelAt(100 + 32 + 4, 100 + 28 + 4), 11);              // R = x + 32 + 4, B = y + 28 + 4
+    EXPECT_EQ(ReadCodes(100, 100, 34, vpc::VisibleScreen()), "ab");  // highlight 3: colour 34
+    EXPECT_EQ(ReadCodes(100, 114, 34, vpc::VisibleScreen()), "wxyz");
 }
 
 TEST(DrawTitleBar, BoxesRivetsTitleAndFonts) {
@@ -118,17 +117,17 @@ TEST(DrawTitleBar, BoxesRivetsTitleAndFonts) {
     EXPECT_EQ(PixelAt(123, 35), 9);
     EXPECT_EQ(PixelAt(69, 19), 12);
     EXPECT_EQ(PixelAt(122, 34), 11);
-    EXPECT_EQ(PixelAt(71, 25), 30);   // rivets at offsets 0 and 44
+    EXPECT_EQ(PixelAt(71, 25), 30);  // rivets at offsets 0 and 44
     EXPECT_EQ(PixelAt(115, 25), 30);
-    EXPECT_EQ(PixelAt(75, 21), 25);   // the small disc around (ox + 4, y + 2), beside the slot
-    EXPECT_EQ(ReadCodes(76, 20, 255, vpc::visibleScreen()), "ABOUT");
+    EXPECT_EQ(PixelAt(75, 21), 25);  // the small disc around (ox + 4, y + 2), beside the slot
+    EXPECT_EQ(ReadCodes(76, 20, 255, vpc::VisibleScreen()), "ABOUT");
     EXPECT_EQ(CurrentFontEntry(), 6);
 
     ProgramScreen();
     LoadFont(FontTableEntry(2));
     DrawTitleBar(70, 20, "", 25, 9);
-    EXPECT_EQ(PixelAt(69, 19), 0);    // no boxes
-    EXPECT_EQ(PixelAt(71, 25), 30);   // rivets at offsets 0 and 4
+    EXPECT_EQ(PixelAt(69, 19), 0);   // no boxes
+    EXPECT_EQ(PixelAt(71, 25), 30);  // rivets at offsets 0 and 4
     EXPECT_EQ(PixelAt(75, 25), 30);
     EXPECT_EQ(CurrentFontEntry(), 6);
 }
@@ -136,9 +135,9 @@ TEST(DrawTitleBar, BoxesRivetsTitleAndFonts) {
 TEST(PrintEmbossed, SevenPassesInThreeShades) {
     ProgramScreen();
     PrintEmbossed(10, 10, "\xFF", 17);  // code FFh: row 0 all set, row 1 the font entry
-    EXPECT_EQ(PixelAt(11, 11), 23);  // face at (x + 1, y + 1)
-    EXPECT_EQ(PixelAt(10, 10), 19);  // upper-left edge
-    EXPECT_EQ(PixelAt(18, 12), 17);  // lower-right shade, two pixels right of the face's end
+    EXPECT_EQ(PixelAt(11, 11), 23);     // face at (x + 1, y + 1)
+    EXPECT_EQ(PixelAt(10, 10), 19);     // upper-left edge
+    EXPECT_EQ(PixelAt(18, 12), 17);     // lower-right shade, two pixels right of the face's end
     EXPECT_EQ(CurrentFontEntry(), 6);
 }
 
@@ -148,13 +147,13 @@ TEST(DrawBackground, PaletteAndGrid) {
     DrawBackground();
     struct Dac {
         int index, red, green, blue;
-    } dac[] = {{1, 10, 10, 7},  {8, 59, 59, 56}, {9, 0, 7, 0},    {17, 0, 7, 12}, {24, 49, 56, 61},
-               {25, 12, 0, 0},  {32, 61, 49, 49}, {33, 20, 0, 0}, {34, 63, 0, 0}, {35, 15, 0, 0},
-               {36, 25, 0, 0},  {37, 56, 46, 0}, {38, 0, 48, 10}, {254, 63, 63, 63}, {255, 0, 0, 0}};
+    } dac[] = {{1, 10, 10, 7}, {8, 59, 59, 56},  {9, 0, 7, 0},    {17, 0, 7, 12},    {24, 49, 56, 61},
+               {25, 12, 0, 0}, {32, 61, 49, 49}, {33, 20, 0, 0},  {34, 63, 0, 0},    {35, 15, 0, 0},
+               {36, 25, 0, 0}, {37, 56, 46, 0},  {38, 0, 48, 10}, {254, 63, 63, 63}, {255, 0, 0, 0}};
     for (const Dac& d : dac) {
-        EXPECT_EQ(vpc::dacComponent(d.index, 0), d.red) << d.index;
-        EXPECT_EQ(vpc::dacComponent(d.index, 1), d.green) << d.index;
-        EXPECT_EQ(vpc::dacComponent(d.index, 2), d.blue) << d.index;
+        EXPECT_EQ(vpc::DacComponent(d.index, 0), d.red) << d.index;
+        EXPECT_EQ(vpc::DacComponent(d.index, 1), d.green) << d.index;
+        EXPECT_EQ(vpc::DacComponent(d.index, 2), d.blue) << d.index;
     }
     const int rows[] = {0, 1, 3, 6, 10, 16, 23, 32, 43, 56, 71, 89, 109, 132, 159, 189, 223, 262, 306, 355, 410, 472};
     for (int y : rows) {

@@ -30,13 +30,13 @@ vpc::Card CardWithModes(int usable) {
     std::vector<vpc::ModeRow> rows;
     for (int k = 0; k < usable; ++k) rows.push_back({uint16_t(0x100 + k), uint16_t(320 + k), 200, 8, 4, 0, 0, 0, 0});
     if (usable > 0) rows[1] = {0x101, 640, 480, 8, 4, 0, 0, 0, 0};
-    return vpc::cardFromModes(rows);
+    return vpc::CardFromModes(rows);
 }
 
 }  // namespace
 
 TEST(MainMenu, TheZLineFollowsTheAutomaticRun) {
-    std::vector<Screen> s = ScreensAtWaits(vpc::defaultCard(), "Z,Z,Esc");
+    std::vector<Screen> s = ScreensAtWaits(vpc::DefaultCard(), "Z,Z,Esc");
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(Embossed(s[0], 90, 140, 17), "[Z] = Automatischer Programmablauf nach Zeit Ausschalten");
     EXPECT_EQ(Embossed(s[1], 90, 140, 17), "[Z] = Automatischer Programmablauf nach Zeit Anschalten");
@@ -50,7 +50,7 @@ TEST(MainMenu, TheZLineFollowsTheAutomaticRun) {
 }
 
 TEST(MainMenu, NoTraceOfAnEarlierWindow) {
-    std::vector<Screen> s = ScreensAtWaits(vpc::defaultCard(), "F,Esc,S,Esc,Esc");
+    std::vector<Screen> s = ScreensAtWaits(vpc::DefaultCard(), "F,Esc,S,Esc,Esc");
     ASSERT_EQ(s.size(), 5u);
     EXPECT_EQ(s[0].indices, s[2].indices);
     EXPECT_EQ(s[0].indices, s[4].indices);
@@ -100,13 +100,13 @@ TEST(ModeList, ACardWithoutUsableModesShowsTheHeadersOnly) {
     testing_support::WriteCodeFonts(dir);
     vpc::Options options;
     options.dosDir = dir;
-    testing_support::FreshMachine(vpc::cardFromModes({{0x101, 640, 480, 7, 4, 0, 0, 0, 640}}), options);
+    testing_support::FreshMachine(vpc::CardFromModes({{0x101, 640, 480, 7, 4, 0, 0, 0, 640}}), options);
     SetModeNumber(0x101);
     ShowModeList();
     Screen list;  // the display knows no 7-bit mode: read the bytes as drawn
     list.width = 640;
     list.height = 480;
-    list.indices.assign(vpc::videoMemory(), vpc::videoMemory() + 640 * 480);
+    list.indices.assign(vpc::VideoMemory(), vpc::VideoMemory() + 640 * 480);
     EXPECT_EQ(Embossed(list, 15, 13, 1), "Super, Ihre Grafikkarte kennt  VESA, folgende  Modi sind vorhanden:");
     EXPECT_EQ(Embossed(list, 15 + 124 * 4, 27, 9), " Br  Ho Ti Hex");
     EXPECT_EQ(At(list, 15 + 1, 45 + 6), 2) << "no entry";
@@ -115,7 +115,7 @@ TEST(ModeList, ACardWithoutUsableModesShowsTheHeadersOnly) {
 }
 
 TEST(ModeList, HighlightsOnly640x480x8AndCutsLongValues) {
-    vpc::Card card = vpc::cardFromModes({
+    vpc::Card card = vpc::CardFromModes({
         {0x101, 640, 480, 8, 4, 0, 0, 0, 0},
         {0x111, 640, 480, 16, 6, 0, 0, 0, 0},
         {0x103, 800, 600, 8, 4, 0, 0, 0, 0},
@@ -123,17 +123,17 @@ TEST(ModeList, HighlightsOnly640x480x8AndCutsLongValues) {
     });
     std::vector<Screen> s = ScreensAtWaits(card, "G,Esc,Esc,Esc");
     const Screen& list = s[1];
-    EXPECT_EQ(ReadCodes(15, 45, 38, list, 4), " 640");               // 101h
-    EXPECT_EQ(ReadCodes(15 + 124, 45, 37, list, 4), " 800");         // 103h
-    EXPECT_EQ(ReadCodes(15 + 248 + 70, 45, 37, list, 2), "16");      // 111h: not highlighted
-    EXPECT_EQ(ReadCodes(15 + 372, 45, 37, list, 4), "1234");         // five digits keep the leading four
+    EXPECT_EQ(ReadCodes(15, 45, 38, list, 4), " 640");           // 101h
+    EXPECT_EQ(ReadCodes(15 + 124, 45, 37, list, 4), " 800");     // 103h
+    EXPECT_EQ(ReadCodes(15 + 248 + 70, 45, 37, list, 2), "16");  // 111h: not highlighted
+    EXPECT_EQ(ReadCodes(15 + 372, 45, 37, list, 4), "1234");     // five digits keep the leading four
     EXPECT_EQ(ReadCodes(15 + 372 + 35, 45, 37, list, 4), "1000");
     EXPECT_EQ(ReadCodes(15 + 372 + 70, 45, 37, list, 2), " 4");
 }
 
 TEST(ModeList, ThePhotoIsTheListAndTheNoticeFollows) {
     std::string dir;
-    std::vector<Screen> s = ScreensAtWaits(vpc::defaultCard(), "G,Esc,Esc,Esc", &dir);
+    std::vector<Screen> s = ScreensAtWaits(vpc::DefaultCard(), "G,Esc,Esc,Esc", &dir);
     ASSERT_EQ(s.size(), 4u);
     const Screen& list = s[1];
     const Screen& notice = s[2];
@@ -157,17 +157,17 @@ TEST(ModeList, WithoutVbeOnlyTheHeadline) {
     testing_support::WriteCodeFonts(dir);
     vpc::Options options;
     options.dosDir = dir;
-    testing_support::FreshMachine(vpc::cardNoVbe(), options);
+    testing_support::FreshMachine(vpc::CardNoVbe(), options);
     SetModeNumber(0x13);
     ShowModeList();
-    Screen s = vpc::visibleScreen();
+    Screen s = vpc::VisibleScreen();
     // 320 pixels wide: the headline is cut at the screen edge.
     EXPECT_EQ(Embossed(s, 15, 13, 1), std::string("Schade, Ihre Grafikkarte kennt  VESA leider nicht").substr(0, 38));
     EXPECT_EQ(Embossed(s, 15, 27, 9), "");
 }
 
 TEST(PaletteScreen, CellsAndLabels) {
-    std::vector<Screen> s = ScreensAtWaits(vpc::defaultCard(), "F,Esc,Esc");
+    std::vector<Screen> s = ScreensAtWaits(vpc::DefaultCard(), "F,Esc,Esc");
     const Screen& p = s[1];
     for (int n = 0; n < 256; ++n) {
         int i = n / 16, j = n % 16;
@@ -186,10 +186,10 @@ TEST(PaletteScreen, CellsAndLabels) {
 }
 
 TEST(FontScreen, EachNameInItsOwnFont) {
-    std::vector<Screen> s = ScreensAtWaits(vpc::defaultCard(), "S,Esc,Esc");
+    std::vector<Screen> s = ScreensAtWaits(vpc::DefaultCard(), "S,Esc,Esc");
     const Screen& f = s[1];
     const char* names[16] = {"child", "computer", "courier", "future", "hollow", "horror", "HylasMK", "Italic",
-                             "LCDmk", "Medieval", "OldEng", "Roman", "Script", "Square", "lcd8x8", "HylasSch"};
+                             "LCDmk", "Medieval", "OldEng",  "Roman",  "Script", "Square", "lcd8x8",  "HylasSch"};
     for (int i = 0; i < 16; ++i) {
         int16_t y = int16_t(57 + 17 * i);
         EXPECT_EQ(ReadCodes(34, y, 15, f), std::string("fonts\\") + names[i] + ".fnt");
@@ -201,8 +201,9 @@ TEST(FontScreen, EachNameInItsOwnFont) {
 
 TEST(FontScreen, AMissingFontShowsInThePreviousOneAndIsLeftBehind) {
     std::string dir;
-    std::vector<Screen> s = ScreensAtWaits(vpc::defaultCard(), "S,Esc,Esc", &dir,
-                                           [](const std::string& d) { fs::remove(fs::path(d) / "fonts" / "future.fnt"); });
+    std::vector<Screen> s = ScreensAtWaits(vpc::DefaultCard(), "S,Esc,Esc", &dir, [](const std::string& d) {
+        fs::remove(fs::path(d) / "fonts" / "future.fnt");
+    });
     const Screen& f = s[1];
     EXPECT_EQ(ReadCodes(34, 57 + 17 * 3, 15, f), "fonts\\future.fnt");
     EXPECT_EQ(testing_support::ReadFontEntry(34, 57 + 17 * 3, 15, f), 2);
@@ -210,7 +211,7 @@ TEST(FontScreen, AMissingFontShowsInThePreviousOneAndIsLeftBehind) {
 }
 
 TEST(AboutPages, TitlesAndLinesAtTheirRows) {
-    std::vector<Screen> s = ScreensAtWaits(vpc::defaultCard(), "A,Esc,Esc,Esc");
+    std::vector<Screen> s = ScreensAtWaits(vpc::DefaultCard(), "A,Esc,Esc,Esc");
     ASSERT_EQ(s.size(), 4u);
     const Screen& one = s[1];
     const Screen& two = s[2];

@@ -1,10 +1,10 @@
 // A fresh core on a fresh virtual PC for each test, and small screen readouts.
 #include "tests/support/core_reset.h"
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "app/main_loop.h"
 #include "app/settings.h"
@@ -32,18 +32,18 @@ void ResetCoreState() {
 
 void FreshMachine(const vpc::Card& card, vpc::Options options) {
     options.echoText = false;
-    vpc::reset(card, options);
+    vpc::Reset(card, options);
     ResetCoreState();
 }
 
 int RunFreshProgram(const vpc::Card& card, vpc::Options options) {
     options.echoText = false;
     ResetCoreState();
-    return vpc::runProgram(card, options, RunPixmora);
+    return vpc::RunProgram(card, options, RunPixmora);
 }
 
 vpc::Card TinyCard(uint16_t width, uint16_t height, uint16_t granularityKb) {
-    return vpc::cardFromModes({{0x101, width, height, 8, 4, 0, granularityKb, 0, 0}});
+    return vpc::CardFromModes({{0x101, width, height, 8, 4, 0, granularityKb, 0, 0}});
 }
 
 void TinyScreen(uint16_t width, uint16_t height) {
@@ -51,9 +51,7 @@ void TinyScreen(uint16_t width, uint16_t height) {
     SetModeNumber(0x101);
 }
 
-uint8_t PixelAt(uint16_t x, uint16_t y) {
-    return vpc::videoMemory()[uint32_t(y) * BytesPerLine() + x];
-}
+uint8_t PixelAt(uint16_t x, uint16_t y) { return vpc::VideoMemory()[uint32_t(y) * BytesPerLine() + x]; }
 
 std::string Picture(uint16_t width, uint16_t height) {
     std::string out;
@@ -174,9 +172,9 @@ std::vector<vpc::Screen> ScreensAtWaits(const vpc::Card& card, const std::string
     options.dosDir = scratch;
     size_t seen = 0;
     options.pollHook = [&] {
-        if (vpc::timedWaitStartTimes().size() == seen) return;
-        seen = vpc::timedWaitStartTimes().size();
-        screens.push_back(vpc::visibleScreen());
+        if (vpc::TimedWaitStartTimes().size() == seen) return;
+        seen = vpc::TimedWaitStartTimes().size();
+        screens.push_back(vpc::VisibleScreen());
     };
     int exitStatus = RunFreshProgram(card, options);
     if (status) *status = exitStatus;

@@ -1,8 +1,8 @@
 // A fresh core on a fresh virtual PC for each test, and small screen readouts.
 #pragma once
+#include <gtest/gtest.h>
 #include <cstdint>
 #include <functional>
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -51,16 +51,13 @@ namespace testing_support {
 void WriteCodeFonts(const std::string& dir);
 // Reads back text drawn with a code font: the codes of the cells in row y
 // from x on, a bit set where the pixel has the colour; stops at an empty cell.
-std::string ReadCodes(int16_t x, int16_t y, uint8_t colour, const vpc::Screen& screen,
-                      size_t most = 80);
+std::string ReadCodes(int16_t x, int16_t y, uint8_t colour, const vpc::Screen& screen, size_t most = 80);
 // The font entry (row 1 of a code-font glyph) of the cell at x, y.
 int ReadFontEntry(int16_t x, int16_t y, uint8_t colour, const vpc::Screen& screen);
 // Runs the whole program on a fresh core with code fonts in a scratch
 // directory and returns the screen as it was at the start of every timed wait.
 // prepare may change the directory first; *status gets the exit status.
-std::vector<vpc::Screen> ScreensAtWaits(const vpc::Card& card, const std::string& keys,
-                                        std::string* dir = nullptr,
-                                        std::function<void(const std::string&)> prepare = {},
-                                        int* status = nullptr);
+std::vector<vpc::Screen> ScreensAtWaits(const vpc::Card& card, const std::string& keys, std::string* dir = nullptr,
+                                        std::function<void(const std::string&)> prepare = {}, int* status = nullptr);
 
 }  // namespace testing_support

@@ -10,7 +10,7 @@ namespace {
 
 bool Parse(std::vector<const char*> args, vpc::CommandLine& line, std::string& error) {
     args.insert(args.begin(), "pixmora");
-    return vpc::parseCommandLine(static_cast<int>(args.size()), args.data(), line, error);
+    return vpc::ParseCommandLine(static_cast<int>(args.size()), args.data(), line, error);
 }
 
 TEST(CommandLine, EveryOptionInBothSpellings) {
@@ -65,8 +65,9 @@ TEST(CommandLine, UsageErrors) {
 }
 
 TEST(CommandLine, HelpNamesEveryOption) {
-    for (const char* option : {"--headless", "--keys", "--shots", "--clock", "--card", "--dir", "--no-mouse", "--report", "--help"})
-        EXPECT_NE(std::string(vpc::kUsage).find(option), std::string::npos) << option;
+    for (const char* option :
+         {"--headless", "--keys", "--shots", "--clock", "--card", "--dir", "--no-mouse", "--report", "--help"})
+        EXPECT_NE(std::string(vpc::USAGE).find(option), std::string::npos) << option;
 }
 
 }  // namespace

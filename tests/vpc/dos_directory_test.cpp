@@ -36,7 +36,7 @@ protected:
 TEST_F(DosDirectoryChoice, WorkingDirectoryWithFontsInAnyCase) {
     for (const char* name : {"fonts", "FONTS", "Fonts"}) {
         fs::create_directories(root / "work" / name);
-        vpc::DosDirectory chosen = vpc::chooseDosDirectory(places);
+        vpc::DosDirectory chosen = vpc::ChooseDosDirectory(places);
         EXPECT_EQ(chosen.dir, places.working) << name;
         EXPECT_EQ(chosen.notice, "") << name;
         fs::remove_all(root / "work" / name);
@@ -46,7 +46,7 @@ TEST_F(DosDirectoryChoice, WorkingDirectoryWithFontsInAnyCase) {
 
 TEST_F(DosDirectoryChoice, OwnFolderFilledOnceAndSaidOnce) {
     std::ofstream(root / "work/fonts") << "a file, not a folder";
-    vpc::DosDirectory first = vpc::chooseDosDirectory(places);
+    vpc::DosDirectory first = vpc::ChooseDosDirectory(places);
     EXPECT_EQ(first.dir, Own());
     EXPECT_NE(first.notice.find(Own() + " (fonts copied from " + (root / "installed").string()), std::string::npos)
         << first.notice;
@@ -60,7 +60,7 @@ TEST_F(DosDirectoryChoice, OwnFolderFilledOnceAndSaidOnce) {
     EXPECT_EQ(std::distance(fs::directory_iterator(Own()), fs::directory_iterator()), 1) << "only fonts/";
 
     fs::remove(Own() + "/fonts/child.fnt");  // the user's folder is the user's from now on
-    vpc::DosDirectory second = vpc::chooseDosDirectory(places);
+    vpc::DosDirectory second = vpc::ChooseDosDirectory(places);
     EXPECT_EQ(second.dir, Own());
     EXPECT_EQ(second.notice, "");
     EXPECT_FALSE(fs::exists(Own() + "/fonts/child.fnt"));
@@ -68,20 +68,20 @@ TEST_F(DosDirectoryChoice, OwnFolderFilledOnceAndSaidOnce) {
 
 TEST_F(DosDirectoryChoice, XdgDataHomeOnlyWhenAbsolute) {
     places.xdgDataHome = (root / "data").string();
-    EXPECT_EQ(vpc::chooseDosDirectory(places).dir, (root / "data/pixmora-dos").string());
+    EXPECT_EQ(vpc::ChooseDosDirectory(places).dir, (root / "data/pixmora-dos").string());
     places.xdgDataHome = "relative/data";
-    EXPECT_EQ(vpc::chooseDosDirectory(places).dir, Own());
+    EXPECT_EQ(vpc::ChooseDosDirectory(places).dir, Own());
 }
 
 TEST_F(DosDirectoryChoice, WithoutInstalledFontsTheFolderStaysUnfilledAndSaysSo) {
     places.fontSources = {(root / "missing").string()};
-    vpc::DosDirectory chosen = vpc::chooseDosDirectory(places);
+    vpc::DosDirectory chosen = vpc::ChooseDosDirectory(places);
     EXPECT_EQ(chosen.dir, Own());
     EXPECT_NE(chosen.notice.find("no installed fonts were found"), std::string::npos) << chosen.notice;
     EXPECT_FALSE(fs::exists(Own() + "/fonts"));
     // Once fonts are installed, the next run fills the folder.
     places.fontSources = {(root / "installed").string()};
-    EXPECT_NE(vpc::chooseDosDirectory(places).notice.find("fonts copied"), std::string::npos);
+    EXPECT_NE(vpc::ChooseDosDirectory(places).notice.find("fonts copied"), std::string::npos);
     EXPECT_TRUE(fs::exists(Own() + "/fonts/Roman.fnt"));
 }
 
@@ -91,12 +91,12 @@ TEST_F(DosDirectoryChoice, OwnFolderNeverInsideTheInstalledDataFolder) {
     std::ofstream(root / "home/.local/share/pixmora/fonts/Roman.fnt") << "ROMAN";
     places.installedData = (root / "home/.local/share/pixmora").string();
     places.fontSources = {places.installedData + "/fonts"};
-    vpc::DosDirectory chosen = vpc::chooseDosDirectory(places);
+    vpc::DosDirectory chosen = vpc::ChooseDosDirectory(places);
     EXPECT_EQ(chosen.dir, Own());
     EXPECT_NE(chosen.notice.find("fonts copied from " + places.fontSources[0]), std::string::npos) << chosen.notice;
 
     places.xdgDataHome = (root / "home/.local/share/pixmora/data").string();
-    chosen = vpc::chooseDosDirectory(places);
+    chosen = vpc::ChooseDosDirectory(places);
     EXPECT_EQ(chosen.dir, places.working);
     EXPECT_NE(chosen.notice.find("lies in the installed folder " + places.installedData), std::string::npos)
         << chosen.notice;
@@ -105,13 +105,13 @@ TEST_F(DosDirectoryChoice, OwnFolderNeverInsideTheInstalledDataFolder) {
 
 TEST_F(DosDirectoryChoice, NoWhereToGoLeavesTheWorkingDirectory) {
     places.home = "";
-    vpc::DosDirectory chosen = vpc::chooseDosDirectory(places);
+    vpc::DosDirectory chosen = vpc::ChooseDosDirectory(places);
     EXPECT_EQ(chosen.dir, places.working);
     EXPECT_NE(chosen.notice.find("HOME"), std::string::npos) << chosen.notice;
 
     places.home = (root / "home").string();
     std::ofstream(root / "home/.local") << "a file where a folder must go";
-    chosen = vpc::chooseDosDirectory(places);
+    chosen = vpc::ChooseDosDirectory(places);
     EXPECT_EQ(chosen.dir, places.working);
     EXPECT_NE(chosen.notice.find("cannot create " + Own()), std::string::npos) << chosen.notice;
 }

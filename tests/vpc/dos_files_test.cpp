@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
+#include "platform/vpc/virtual_pc.h"
 
 namespace fs = std::filesystem;
 
@@ -27,10 +27,10 @@ protected:
         Put("fonts/hylasmk.fnt", "HYLAS");
         vpc::Options options;
         options.dosDir = dir.string();
-        vpc::reset(vpc::defaultCard(), options);
+        vpc::Reset(vpc::DefaultCard(), options);
     }
     void TearDown() override {
-        vpc::reset(vpc::defaultCard(), {});  // closes what a test left open
+        vpc::Reset(vpc::DefaultCard(), {});  // closes what a test left open
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir);
     }
@@ -43,29 +43,31 @@ protected:
 };
 
 TEST_F(DosFiles, EveryPathComponentMatchesRegardlessOfCase) {
-    for (const char* path : {"fonts\\HylasMK.fnt", "FONTS\\HYLASMK.FNT", "Fonts/hylasmk.fnt", ".\\fonts\\..\\fonts\\hylasMK.fnt"}) {
+    for (const char* path :
+         {"fonts\\HylasMK.fnt", "FONTS\\HYLASMK.FNT", "Fonts/hylasmk.fnt", ".\\fonts\\..\\fonts\\hylasMK.fnt"}) {
         uint16_t handle = 0;
-        ASSERT_EQ(pc::fileOpen(path, pc::kOpenRead, handle), 0) << path;
+        ASSERT_EQ(pc::FileOpen(path, pc::OPEN_READ, handle), 0) << path;
         char text[8] = {};
         uint16_t error = 1;
-        EXPECT_EQ(pc::fileRead(handle, text, sizeof text, error), 5) << path;
+        EXPECT_EQ(pc::FileRead(handle, text, sizeof text, error), 5) << path;
         EXPECT_EQ(error, 0);
         EXPECT_STREQ(text, "HYLAS");
-        pc::fileClose(handle);
+        pc::FileClose(handle);
     }
 }
 
 // As on DOS, a new file's name is upper case on the disk.
 TEST_F(DosFiles, CreateNamesANewFileInUpperCaseAndReplacesAnOldFileOfAnyCase) {
     uint16_t handle = 0;
-    ASSERT_EQ(pc::fileCreate("FONTS\\Child.fnt", handle), 0);
-    pc::fileClose(handle);
+    ASSERT_EQ(pc::FileCreate("FONTS\\Child.fnt", handle), 0);
+    pc::FileClose(handle);
     std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir / "fonts")) names.push_back(e.path().filename().string());
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "fonts"))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"CHILD.FNT", "hylasmk.fnt"}));
-    ASSERT_EQ(pc::fileCreate("fonts\\HYLASMK.FNT", handle), 0);
-    pc::fileClose(handle);
+    ASSERT_EQ(pc::FileCreate("fonts\\HYLASMK.FNT", handle), 0);
+    pc::FileClose(handle);
     EXPECT_EQ(Content("fonts/hylasmk.fnt"), "");
     EXPECT_FALSE(fs::exists(dir / "fonts" / "HYLASMK.FNT"));
 }
@@ -85,19 +87,19 @@ TEST_F(DosFiles, ErrorCodes) {
         {"nodir\\child.fnt", 3, 3, 3},
         {"plain\\child.fnt", 3, 3, 3},  // a file where a directory should be
         {"fonts\\", 3, 3, 3},
-        {"fonts", 5, 5, 5},             // the name is a directory
+        {"fonts", 5, 5, 5},  // the name is a directory
         {"SUB", 5, 5, 5},
         {"pipe", 5, 5, 5},
         {"zero", 5, 5, 5},
     };
     for (const Case& c : cases) {
         uint16_t handle = 0;
-        EXPECT_EQ(pc::fileOpen(c.path, pc::kOpenRead, handle), c.openError) << c.path;
-        EXPECT_EQ(pc::fileOpen(c.path, pc::kOpenReadWrite, handle), c.openError) << c.path;
-        EXPECT_EQ(pc::fileDelete(c.path), c.deleteError) << c.path;
-        uint16_t created = pc::fileCreate(c.path, handle);
+        EXPECT_EQ(pc::FileOpen(c.path, pc::OPEN_READ, handle), c.openError) << c.path;
+        EXPECT_EQ(pc::FileOpen(c.path, pc::OPEN_READ_WRITE, handle), c.openError) << c.path;
+        EXPECT_EQ(pc::FileDelete(c.path), c.deleteError) << c.path;
+        uint16_t created = pc::FileCreate(c.path, handle);
         EXPECT_EQ(created, c.createError) << c.path;
-        if (created == 0) pc::fileClose(handle);
+        if (created == 0) pc::FileClose(handle);
     }
     EXPECT_EQ(fs::status(dir / "pipe").type(), fs::file_type::fifo);
 }
@@ -108,16 +110,16 @@ TEST_F(DosFiles, ErrorCodes) {
 TEST_F(DosFiles, RenameAndDelete) {
     Put("a.$$$", "new");
     Put("b.bmp", "old");
-    EXPECT_EQ(pc::fileRename("A.$$$", "b.BMP"), 5);
-    EXPECT_EQ(pc::fileRename("missing", "c.bmp"), 2);
-    EXPECT_EQ(pc::fileRename("A.$$$", "nodir\\c.bmp"), 3);
-    vpc::setReadOnlyDirectory(true);
-    EXPECT_EQ(pc::fileDelete("B.BMP"), 5);
-    EXPECT_EQ(pc::fileRename("A.$$$", "c.bmp"), 5);
-    vpc::setReadOnlyDirectory(false);
-    EXPECT_EQ(pc::fileDelete("B.BMP"), 0);
-    EXPECT_EQ(pc::fileDelete("B.BMP"), 2);
-    EXPECT_EQ(pc::fileRename("A.$$$", "B.BMP"), 0);
+    EXPECT_EQ(pc::FileRename("A.$$$", "b.BMP"), 5);
+    EXPECT_EQ(pc::FileRename("missing", "c.bmp"), 2);
+    EXPECT_EQ(pc::FileRename("A.$$$", "nodir\\c.bmp"), 3);
+    vpc::SetReadOnlyDirectory(true);
+    EXPECT_EQ(pc::FileDelete("B.BMP"), 5);
+    EXPECT_EQ(pc::FileRename("A.$$$", "c.bmp"), 5);
+    vpc::SetReadOnlyDirectory(false);
+    EXPECT_EQ(pc::FileDelete("B.BMP"), 0);
+    EXPECT_EQ(pc::FileDelete("B.BMP"), 2);
+    EXPECT_EQ(pc::FileRename("A.$$$", "B.BMP"), 0);
     auto names = [this] {
         std::vector<std::string> all;
         for (const fs::directory_entry& e : fs::directory_iterator(dir)) all.push_back(e.path().filename().string());
@@ -126,32 +128,32 @@ TEST_F(DosFiles, RenameAndDelete) {
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"b.bmp", "fonts"}));
     EXPECT_EQ(Content("b.bmp"), "new");
-    EXPECT_EQ(pc::fileRename("B.BMP", "c.bmp"), 0);
+    EXPECT_EQ(pc::FileRename("B.BMP", "c.bmp"), 0);
     uint16_t handle = 0;
-    ASSERT_EQ(pc::fileCreate("B.Bmp", handle), 0);
-    EXPECT_EQ(pc::fileClose(handle), 0);
-    ASSERT_EQ(pc::fileCreate("a.$$$", handle), 0);
-    EXPECT_EQ(pc::fileClose(handle), 0);
+    ASSERT_EQ(pc::FileCreate("B.Bmp", handle), 0);
+    EXPECT_EQ(pc::FileClose(handle), 0);
+    ASSERT_EQ(pc::FileCreate("a.$$$", handle), 0);
+    EXPECT_EQ(pc::FileClose(handle), 0);
     EXPECT_EQ(names(), (std::vector<std::string>{"C.BMP", "a.$$$", "b.bmp", "fonts"}));
 }
 
 // A close reports the DOS error: 6 for a handle that is not open, and the
 // injected write fault at the chosen close for writing of that file.
 TEST_F(DosFiles, CloseReportsItsError) {
-    vpc::setCloseFails("photo.$$$", 2);
+    vpc::SetCloseFails("photo.$$$", 2);
     auto writeAndClose = [](const char* text) {
         uint16_t handle = 0, error = 0;
-        EXPECT_EQ(pc::fileOpen("PHOTO.$$$", pc::kOpenReadWrite, handle), 0);
-        EXPECT_EQ(pc::fileWrite(handle, text, 3, error), 3);
-        return pc::fileClose(handle);
+        EXPECT_EQ(pc::FileOpen("PHOTO.$$$", pc::OPEN_READ_WRITE, handle), 0);
+        EXPECT_EQ(pc::FileWrite(handle, text, 3, error), 3);
+        return pc::FileClose(handle);
     };
     Put("photo.$$$", "");
     EXPECT_EQ(writeAndClose("abc"), 0);
     uint16_t handle = 0;
-    ASSERT_EQ(pc::fileOpen("photo.$$$", pc::kOpenRead, handle), 0);
-    EXPECT_EQ(pc::fileClose(handle), 0) << "a close for reading is not counted";
-    EXPECT_EQ(pc::fileClose(handle), 6);
-    EXPECT_EQ(pc::fileClose(999), 6);
+    ASSERT_EQ(pc::FileOpen("photo.$$$", pc::OPEN_READ, handle), 0);
+    EXPECT_EQ(pc::FileClose(handle), 0) << "a close for reading is not counted";
+    EXPECT_EQ(pc::FileClose(handle), 6);
+    EXPECT_EQ(pc::FileClose(999), 6);
     EXPECT_EQ(writeAndClose("def"), 29);
     EXPECT_EQ(Content("photo.$$$"), "def") << "the file stays as far as it was written";
     EXPECT_EQ(writeAndClose("ghi"), 0) << "only that one close fails";
@@ -162,11 +164,11 @@ TEST_F(DosFiles, CloseReportsItsError) {
 TEST_F(DosFiles, ChangesBehindTheProgramsBackShowAtTheNextOpen) {
     auto read = [](const char* path) {
         uint16_t handle = 0;
-        if (uint16_t error = pc::fileOpen(path, pc::kOpenRead, handle)) return "error " + std::to_string(error);
+        if (uint16_t error = pc::FileOpen(path, pc::OPEN_READ, handle)) return "error " + std::to_string(error);
         char text[16] = {};
         uint16_t error = 0;
-        pc::fileRead(handle, text, sizeof text - 1, error);
-        pc::fileClose(handle);
+        pc::FileRead(handle, text, sizeof text - 1, error);
+        pc::FileClose(handle);
         return std::string(text);
     };
     struct Step {
@@ -178,12 +180,15 @@ TEST_F(DosFiles, ChangesBehindTheProgramsBackShowAtTheNextOpen) {
         {"a new file", [&] { Put("fonts/new.fnt", "NEW"); }, "FONTS\\NEW.FNT", "NEW"},
         {"an exact name beside a near one", [&] { Put("fonts/HYLASMK.FNT", "UPPER"); }, "fonts\\HYLASMK.FNT", "UPPER"},
         {"a removed file", [&] { fs::remove(dir / "fonts/new.fnt"); }, "fonts\\new.fnt", "error 2"},
-        {"a renamed file", [&] { fs::rename(dir / "fonts/hylasmk.fnt", dir / "fonts/moved.fnt"); }, "fonts\\MOVED.FNT", "HYLAS"},
-        {"the folder replaced", [&] {
+        {"a renamed file", [&] { fs::rename(dir / "fonts/hylasmk.fnt", dir / "fonts/moved.fnt"); }, "fonts\\MOVED.FNT",
+         "HYLAS"},
+        {"the folder replaced",
+         [&] {
              fs::rename(dir / "fonts", dir / "old");
              fs::create_directories(dir / "Fonts");
              Put("Fonts/moved.fnt", "OTHER");
-         }, "fonts\\moved.fnt", "OTHER"},
+         },
+         "fonts\\moved.fnt", "OTHER"},
         {"the folder removed", [&] { fs::remove_all(dir / "Fonts"); }, "fonts\\moved.fnt", "error 3"},
     };
     for (const Step& step : steps) {
@@ -202,11 +207,12 @@ TEST_F(DosFiles, ALinkedFolderIsFollowedToWhereItPointsNow) {
     fs::create_symlink(outside / "now", dir / "linked");
     auto read = [] {
         uint16_t handle = 0;
-        if (uint16_t error = pc::fileOpen("LINKED\\A.FNT", pc::kOpenRead, handle)) return "error " + std::to_string(error);
+        if (uint16_t error = pc::FileOpen("LINKED\\A.FNT", pc::OPEN_READ, handle))
+            return "error " + std::to_string(error);
         char text[16] = {};
         uint16_t error = 0;
-        pc::fileRead(handle, text, sizeof text - 1, error);
-        pc::fileClose(handle);
+        pc::FileRead(handle, text, sizeof text - 1, error);
+        pc::FileClose(handle);
         return std::string(text);
     };
     EXPECT_EQ(read(), "FIRST");
@@ -221,86 +227,86 @@ TEST_F(DosFiles, ALinkedFolderIsFollowedToWhereItPointsNow) {
 TEST_F(DosFiles, ReadOnlyFileRefusesReadWriteButOpensForReading) {
     fs::permissions(dir / "fonts" / "hylasmk.fnt", fs::perms::owner_read | fs::perms::group_read);
     uint16_t handle = 0;
-    EXPECT_EQ(pc::fileOpen("fonts\\HylasMK.fnt", pc::kOpenReadWrite, handle), 5);
-    EXPECT_EQ(pc::fileCreate("fonts\\HylasMK.fnt", handle), 5);
-    ASSERT_EQ(pc::fileOpen("fonts\\HylasMK.fnt", pc::kOpenRead, handle), 0);
+    EXPECT_EQ(pc::FileOpen("fonts\\HylasMK.fnt", pc::OPEN_READ_WRITE, handle), 5);
+    EXPECT_EQ(pc::FileCreate("fonts\\HylasMK.fnt", handle), 5);
+    ASSERT_EQ(pc::FileOpen("fonts\\HylasMK.fnt", pc::OPEN_READ, handle), 0);
     uint16_t error = 0;
-    EXPECT_EQ(pc::fileWrite(handle, "x", 1, error), 0);
+    EXPECT_EQ(pc::FileWrite(handle, "x", 1, error), 0);
     EXPECT_EQ(error, 5);
-    pc::fileClose(handle);
+    pc::FileClose(handle);
 }
 
 TEST_F(DosFiles, ReadOnlyDirectoryRefusesCreateAndReadWrite) {
     const std::function<void()> makeReadOnly[] = {
-        [] { vpc::setReadOnlyDirectory(true); },
+        [] { vpc::SetReadOnlyDirectory(true); },
         [this] { fs::permissions(dir / "fonts", fs::perms::owner_read | fs::perms::owner_exec); },
     };
     for (const auto& readOnly : makeReadOnly) {
         readOnly();
         uint16_t handle = 0;
-        EXPECT_EQ(pc::fileCreate("fonts\\new.fnt", handle), 5);
+        EXPECT_EQ(pc::FileCreate("fonts\\new.fnt", handle), 5);
         EXPECT_FALSE(fs::exists(dir / "fonts" / "NEW.FNT"));
-        vpc::setReadOnlyDirectory(false);
+        vpc::SetReadOnlyDirectory(false);
         fs::permissions(dir / "fonts", fs::perms::owner_all);
     }
-    vpc::setReadOnlyDirectory(true);
+    vpc::SetReadOnlyDirectory(true);
     uint16_t handle = 0;
-    EXPECT_EQ(pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenReadWrite, handle), 5);
-    EXPECT_EQ(pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenRead, handle), 0);
-    pc::fileClose(handle);
+    EXPECT_EQ(pc::FileOpen("fonts\\hylasmk.fnt", pc::OPEN_READ_WRITE, handle), 5);
+    EXPECT_EQ(pc::FileOpen("fonts\\hylasmk.fnt", pc::OPEN_READ, handle), 0);
+    pc::FileClose(handle);
 }
 
 TEST_F(DosFiles, FullDiskGivesShortWritesWithoutError) {
-    vpc::setDiskFullAfter(10);
+    vpc::SetDiskFullAfter(10);
     uint16_t handle = 0;
-    ASSERT_EQ(pc::fileCreate("photo.bmp", handle), 0);
+    ASSERT_EQ(pc::FileCreate("photo.bmp", handle), 0);
     uint16_t error = 1;
-    EXPECT_EQ(pc::fileWrite(handle, "abcdef", 6, error), 6);
-    EXPECT_EQ(pc::fileWrite(handle, "ghijkl", 6, error), 4);
+    EXPECT_EQ(pc::FileWrite(handle, "abcdef", 6, error), 6);
+    EXPECT_EQ(pc::FileWrite(handle, "ghijkl", 6, error), 4);
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(pc::fileWrite(handle, "mn", 2, error), 0);
+    EXPECT_EQ(pc::FileWrite(handle, "mn", 2, error), 0);
     EXPECT_EQ(error, 0);
-    pc::fileClose(handle);
+    pc::FileClose(handle);
     EXPECT_EQ(Content("PHOTO.BMP"), "abcdefghij");
 }
 
 TEST_F(DosFiles, ZeroLengthWriteCutsTheFileAtThePosition) {
     Put("old.bmp", "0123456789");
     uint16_t handle = 0;
-    ASSERT_EQ(pc::fileOpen("OLD.BMP", pc::kOpenReadWrite, handle), 0);
+    ASSERT_EQ(pc::FileOpen("OLD.BMP", pc::OPEN_READ_WRITE, handle), 0);
     uint16_t error = 1;
-    EXPECT_EQ(pc::fileWrite(handle, "ab", 2, error), 2);
-    EXPECT_EQ(pc::fileWrite(handle, "", 0, error), 0);
+    EXPECT_EQ(pc::FileWrite(handle, "ab", 2, error), 2);
+    EXPECT_EQ(pc::FileWrite(handle, "", 0, error), 0);
     EXPECT_EQ(error, 0);
-    pc::fileClose(handle);
+    pc::FileClose(handle);
     EXPECT_EQ(Content("old.bmp"), "ab");
 }
 
 TEST_F(DosFiles, FifteenFilesFillTheHandleTable) {
     std::vector<uint16_t> handles;
     uint16_t handle = 0;
-    while (pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenRead, handle) == 0) {
+    while (pc::FileOpen("fonts\\hylasmk.fnt", pc::OPEN_READ, handle) == 0) {
         handles.push_back(handle);
         ASSERT_LT(handles.size(), 100u);
     }
     EXPECT_EQ(handles.size(), 15u);
-    EXPECT_EQ(pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenRead, handle), 4);
-    EXPECT_EQ(pc::fileCreate("another", handle), 4);
-    pc::fileClose(handles.back());
-    EXPECT_EQ(pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenRead, handle), 0);
+    EXPECT_EQ(pc::FileOpen("fonts\\hylasmk.fnt", pc::OPEN_READ, handle), 4);
+    EXPECT_EQ(pc::FileCreate("another", handle), 4);
+    pc::FileClose(handles.back());
+    EXPECT_EQ(pc::FileOpen("fonts\\hylasmk.fnt", pc::OPEN_READ, handle), 0);
     handles.back() = handle;
-    for (uint16_t h : handles) pc::fileClose(h);
+    for (uint16_t h : handles) pc::FileClose(h);
 }
 
 TEST_F(DosFiles, ClosedOrUnknownHandlesAreRefused) {
     uint16_t handle = 0;
-    ASSERT_EQ(pc::fileOpen("fonts\\hylasmk.fnt", pc::kOpenRead, handle), 0);
-    pc::fileClose(handle);
+    ASSERT_EQ(pc::FileOpen("fonts\\hylasmk.fnt", pc::OPEN_READ, handle), 0);
+    pc::FileClose(handle);
     char byte;
     uint16_t error = 0;
-    EXPECT_EQ(pc::fileRead(handle, &byte, 1, error), 0);
+    EXPECT_EQ(pc::FileRead(handle, &byte, 1, error), 0);
     EXPECT_EQ(error, 6);
-    EXPECT_EQ(pc::fileWrite(999, &byte, 1, error), 0);
+    EXPECT_EQ(pc::FileWrite(999, &byte, 1, error), 0);
     EXPECT_EQ(error, 6);
 }
 

@@ -7,5 +7,5 @@ std::function<void()> fakeProgram;
 
 void FakeProgram() {
     if (fakeProgram) fakeProgram();
-    pc::exitProgram(0);
+    pc::ExitProgram(0);
 }

@@ -1,4 +1,4 @@
-// A stand-in program for vpc::runProgram: each test says what it does on the virtual PC.
+// A stand-in program for vpc::RunProgram: each test says what it does on the virtual PC.
 #pragma once
 #include <functional>
 

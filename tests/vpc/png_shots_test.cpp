@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/vpc/virtual_pc.h"
 #include "platform/pc.h"
+#include "platform/vpc/virtual_pc.h"
 
 namespace fs = std::filesystem;
 
@@ -37,7 +37,7 @@ void SetMode(uint16_t vbeMode) {
     pc::Regs r{};
     r.ax = 0x4F02;
     r.bx = vbeMode;
-    pc::int10(r, nullptr, 0);
+    pc::Int10(r, nullptr, 0);
 }
 
 class PngShots : public ::testing::Test {
@@ -46,10 +46,11 @@ protected:
         dir = fs::temp_directory_path() / ("pixmora-vpc-shots-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        for (const char* old : {"001.png", "017.png", "notes.png", "01.png", "1234.png"}) std::ofstream(dir / old) << "old";
+        for (const char* old : {"001.png", "017.png", "notes.png", "01.png", "1234.png"})
+            std::ofstream(dir / old) << "old";
         vpc::Options options;
         options.shotsDir = dir.string();
-        vpc::reset(vpc::cardFromModes({{0x101, 64, 48, 8}, {0x112, 8, 4, 24}}), options);
+        vpc::Reset(vpc::CardFromModes({{0x101, 64, 48, 8}, {0x112, 8, 4, 24}}), options);
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;
@@ -64,12 +65,12 @@ TEST_F(PngShots, OldNumberedShotsGoOthersStay) {
 }
 
 TEST_F(PngShots, OnlyGraphicsModesAreShotAndNumbersCountUp) {
-    pc::timedWaitStarts();  // text mode: no shot
-    EXPECT_EQ(vpc::shotCount(), 0);
+    pc::TimedWaitStarts();  // text mode: no shot
+    EXPECT_EQ(vpc::ShotCount(), 0);
     SetMode(0x101);
-    pc::timedWaitStarts();
-    pc::timedWaitStarts();
-    EXPECT_EQ(vpc::shotCount(), 2);
+    pc::TimedWaitStarts();
+    pc::TimedWaitStarts();
+    EXPECT_EQ(vpc::ShotCount(), 2);
     EXPECT_TRUE(Decode(dir / "001.png").ok);
     EXPECT_TRUE(Decode(dir / "002.png").ok);
     EXPECT_FALSE(fs::exists(dir / "003.png"));
@@ -77,11 +78,11 @@ TEST_F(PngShots, OnlyGraphicsModesAreShotAndNumbersCountUp) {
 
 TEST_F(PngShots, EightBitShotIsIndexedThroughTheDac) {
     SetMode(0x101);
-    pc::portOut(0x3C8, 200);
-    for (uint8_t v : {10, 30, 63}) pc::portOut(0x3C9, v);
+    pc::PortOut(0x3C8, 200);
+    for (uint8_t v : {10, 30, 63}) pc::PortOut(0x3C9, v);
     const uint8_t pixels[2] = {200, 4};
-    pc::farWrite(0xA000, 47 * 64 + 62, pixels, 2);
-    pc::timedWaitStarts();
+    pc::FarWrite(0xA000, 47 * 64 + 62, pixels, 2);
+    pc::TimedWaitStarts();
     Decoded d = Decode(dir / "001.png");
     ASSERT_TRUE(d.ok);
     EXPECT_TRUE(d.colourMapped);
@@ -95,8 +96,8 @@ TEST_F(PngShots, EightBitShotIsIndexedThroughTheDac) {
 TEST_F(PngShots, DirectColourShotIsRgb) {
     SetMode(0x112);
     const uint8_t pixel[3] = {0x30, 0x20, 0x10};  // blue, green, red bytes
-    pc::farWrite(0xA000, 3 * 24 + 7 * 3, pixel, 3);
-    pc::timedWaitStarts();
+    pc::FarWrite(0xA000, 3 * 24 + 7 * 3, pixel, 3);
+    pc::TimedWaitStarts();
     Decoded d = Decode(dir / "001.png");
     ASSERT_TRUE(d.ok);
     EXPECT_FALSE(d.colourMapped);
@@ -105,13 +106,13 @@ TEST_F(PngShots, DirectColourShotIsRgb) {
 }
 
 TEST(VisibleScreen, SixteenBitPixelsScaleToEightBitComponents) {
-    vpc::reset(vpc::cardFromModes({{0x111, 4, 2, 16}}), {});
+    vpc::Reset(vpc::CardFromModes({{0x111, 4, 2, 16}}), {});
     SetMode(0x111);
     const uint8_t pixel[2] = {0xFF, 0xFF};  // white
     const uint8_t green[2] = {0xE0, 0x07};  // 6 bits of green
-    pc::farWrite(0xA000, 0, pixel, 2);
-    pc::farWrite(0xA000, 2, green, 2);
-    vpc::Screen s = vpc::visibleScreen();
+    pc::FarWrite(0xA000, 0, pixel, 2);
+    pc::FarWrite(0xA000, 2, green, 2);
+    vpc::Screen s = vpc::VisibleScreen();
     ASSERT_EQ(s.width, 4);
     EXPECT_FALSE(s.indexed);
     EXPECT_EQ(s.rgb[0], 0xFFFFFFu);

@@ -56,7 +56,7 @@ TEST(WindowKeys, KeyPressesWithADosCode) {
     };
     for (const KeyCase& c : cases) {
         vpc::DosKey got{0xEE, 0xEE};
-        ASSERT_TRUE(vpc::dosKeyForKeyDown(c.key, c.modifiers, got)) << c.what;
+        ASSERT_TRUE(vpc::DosKeyForKeyDown(c.key, c.modifiers, got)) << c.what;
         EXPECT_EQ(got.ascii, c.ascii) << c.what;
         EXPECT_EQ(got.scan, c.scan) << c.what;
     }
@@ -78,13 +78,13 @@ TEST(WindowKeys, KeyPressesLeftToTypedText) {
     };
     for (const KeyCase& c : cases) {
         vpc::DosKey got{0xEE, 0xEE};
-        EXPECT_FALSE(vpc::dosKeyForKeyDown(c.key, c.modifiers, got)) << c.what;
+        EXPECT_FALSE(vpc::DosKeyForKeyDown(c.key, c.modifiers, got)) << c.what;
     }
 }
 
 std::string Codes(const char* utf8) {
     std::string codes;
-    for (const vpc::DosKey& k : vpc::dosKeysForText(utf8)) {
+    for (const vpc::DosKey& k : vpc::DosKeysForText(utf8)) {
         EXPECT_EQ(k.scan, 0) << utf8;
         codes += static_cast<char>(k.ascii);
     }
@@ -114,11 +114,12 @@ TEST(WindowKeys, TypedTextInCodePage437) {
         {"°", "\xF8"},
         {"§", "\x15"},
         {"¶", "\x14"},
-        {"¤ €", " "},            // characters the page lacks are dropped
-        {"aäb", "a\x84" "b"},   // one text event may bring several characters
+        {"¤ €", " "},  // characters the page lacks are dropped
+        {"aäb", "a\x84"
+                "b"},  // one text event may bring several characters
         {"\x7F", ""},
-        {"\xC3", ""},            // cut-off UTF-8
-        {"\xC3(", "("},          // a stray lead byte does not swallow the next character
+        {"\xC3", ""},    // cut-off UTF-8
+        {"\xC3(", "("},  // a stray lead byte does not swallow the next character
     };
     for (const Case& c : cases) EXPECT_EQ(Codes(c.utf8), c.codes) << c.utf8;
 }

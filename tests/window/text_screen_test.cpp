@@ -60,12 +60,13 @@ TEST(TextScreen, LinesWrapAndScroll) {
         {"a carriage return alone goes back to the start", "abc\rX", {"Xbc"}},
         {"a line feed alone", "ab\ncd", {"ab", "cd"}},
         {"81 characters wrap", std::string(80, 'x') + "y", {std::string(80, 'x'), "y"}},
-        {"a full line and a line end leave a blank line", std::string(80, 'x') + "\r\nz",
+        {"a full line and a line end leave a blank line",
+         std::string(80, 'x') + "\r\nz",
          {std::string(80, 'x'), "", "z"}},
         {"the last 25 lines stay", many, lastRows},
     };
     for (const Case& c : cases) {
-        vpc::Screen s = vpc::textScreen(c.text, font.data());
+        vpc::Screen s = vpc::TextScreen(c.text, font.data());
         ASSERT_EQ(s.width, 640) << c.what;
         ASSERT_EQ(s.height, 400) << c.what;
         ASSERT_EQ(s.rgb.size(), 640u * 400u) << c.what;
@@ -78,7 +79,7 @@ TEST(TextScreen, LinesWrapAndScroll) {
 
 TEST(TextScreen, UpperHalfCharactersUseTheirGlyphs) {
     std::vector<uint8_t> font = CodeFont();
-    vpc::Screen s = vpc::textScreen("gr\x81n", font.data());
+    vpc::Screen s = vpc::TextScreen("gr\x81n", font.data());
     EXPECT_EQ(CellAt(s, 2, 0), 0x81);
     EXPECT_EQ(CellAt(s, 3, 0), 'n');
 }

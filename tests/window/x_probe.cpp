@@ -15,10 +15,10 @@ namespace {
 // Windows come and go while the tree is walked (SDL makes and drops windows of its own as it
 // starts): a request about one that is gone fails, and the walk goes on without it. Xlib's own
 // handler would end the probe on the first BadWindow instead.
-int ignoreError(Display*, XErrorEvent*) { return 0; }
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 // The first window below root whose name is title, searched depth first.
-Window findWindow(Display* d, Window under, const char* title) {
+Window FindWindow(Display* d, Window under, const char* title) {
     char* name = nullptr;
     if (XFetchName(d, under, &name) && name) {
         bool match = std::strcmp(name, title) == 0;
@@ -29,12 +29,12 @@ Window findWindow(Display* d, Window under, const char* title) {
     unsigned count = 0;
     if (!XQueryTree(d, under, &root, &parent, &children, &count)) return 0;
     Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) found = findWindow(d, children[i], title);
+    for (unsigned i = 0; i < count && !found; ++i) found = FindWindow(d, children[i], title);
     if (children) XFree(children);
     return found;
 }
 
-bool writePng(const char* path, int width, int height, const std::vector<uint8_t>& rgb) {
+bool WritePng(const char* path, int width, int height, const std::vector<uint8_t>& rgb) {
     FILE* f = std::fopen(path, "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -59,7 +59,7 @@ struct Picture {
     std::vector<uint8_t> rgb;
 };
 
-Picture grab(Display* d, Window w) {
+Picture Grab(Display* d, Window w) {
     Picture pic;
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, w, &a)) return pic;
@@ -80,7 +80,7 @@ Picture grab(Display* d, Window w) {
     return pic;
 }
 
-bool readPng(const char* path, Picture& pic) {
+bool ReadPng(const char* path, Picture& pic) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path)) return false;
@@ -92,19 +92,20 @@ bool readPng(const char* path, Picture& pic) {
 }
 
 // Waits until the window shows exactly the picture of the PNG file.
-int match(Display* d, Window w, const char* path, int seconds) {
+int Match(Display* d, Window w, const char* path, int seconds) {
     Picture want;
-    if (!readPng(path, want)) {
+    if (!ReadPng(path, want)) {
         std::fprintf(stderr, "x_probe: cannot read %s\n", path);
         return 2;
     }
     size_t differ = 0;
     for (int tries = 0; tries <= seconds * 10; ++tries) {
-        Picture got = grab(d, w);
+        Picture got = Grab(d, w);
         if (got.width == want.width && got.height == want.height) {
             differ = 0;
             for (size_t i = 0; i < got.rgb.size(); i += 3)
-                differ += got.rgb[i] != want.rgb[i] || got.rgb[i + 1] != want.rgb[i + 1] || got.rgb[i + 2] != want.rgb[i + 2];
+                differ +=
+                    got.rgb[i] != want.rgb[i] || got.rgb[i + 1] != want.rgb[i + 1] || got.rgb[i + 2] != want.rgb[i + 2];
             if (differ == 0) return 0;
         }
         usleep(100000);
@@ -114,7 +115,7 @@ int match(Display* d, Window w, const char* path, int seconds) {
 }
 
 // What a window manager does when the user clicks the close button.
-int close(Display* d, Window w) {
+int Close(Display* d, Window w) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
@@ -128,10 +129,10 @@ int close(Display* d, Window w) {
 }
 
 // Finds the window named argv[2], then does the command with it.
-int run(Display* d, const std::string& command, int argc, char** argv) {
+int Run(Display* d, const std::string& command, int argc, char** argv) {
     Window w = 0;
     for (int tries = 0; tries < 100 && !w; ++tries) {
-        w = findWindow(d, DefaultRootWindow(d), argv[2]);
+        w = FindWindow(d, DefaultRootWindow(d), argv[2]);
         if (!w) usleep(100000);
     }
     if (!w) {
@@ -144,11 +145,11 @@ int run(Display* d, const std::string& command, int argc, char** argv) {
     }
     if (command == "shot") {
         if (argc < 4) return 2;
-        Picture pic = grab(d, w);
-        return pic.width && writePng(argv[3], pic.width, pic.height, pic.rgb) ? 0 : 1;
+        Picture pic = Grab(d, w);
+        return pic.width && WritePng(argv[3], pic.width, pic.height, pic.rgb) ? 0 : 1;
     }
-    if (command == "match") return argc > 4 ? match(d, w, argv[3], std::atoi(argv[4])) : 2;
-    return close(d, w);
+    if (command == "match") return argc > 4 ? Match(d, w, argv[3], std::atoi(argv[4])) : 2;
+    return Close(d, w);
 }
 
 }  // namespace
@@ -156,7 +157,8 @@ int run(Display* d, const std::string& command, int argc, char** argv) {
 int main(int argc, char** argv) {
     std::string command = argc > 1 ? argv[1] : "";
     if (argc < 3 || (command != "wait" && command != "shot" && command != "match" && command != "close")) {
-        std::fprintf(stderr, "usage: x_probe wait TITLE | shot TITLE FILE.png | match TITLE FILE.png SECONDS | close TITLE\n");
+        std::fprintf(stderr,
+                     "usage: x_probe wait TITLE | shot TITLE FILE.png | match TITLE FILE.png SECONDS | close TITLE\n");
         return 2;
     }
     Display* d = XOpenDisplay(nullptr);
@@ -164,8 +166,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x_probe: no X display\n");
         return 2;
     }
-    XSetErrorHandler(ignoreError);
-    int result = run(d, command, argc, argv);
+    XSetErrorHandler(IgnoreError);
+    int result = Run(d, command, argc, argv);
     XCloseDisplay(d);
     return result;
 }

@@ -8,9 +8,9 @@ namespace fontconv {
 
 // Parses BDF text; name is used in error messages. Accepts the charsets ISO10646-1 and
 // ISO8859-1 (keyed by Unicode) and IBM-CP437 (keyed by code).
-SourceFont parseBdf(const std::string& text, const std::string& name);
+SourceFont ParseBdf(const std::string& text, const std::string& name);
 
 // Converts a PCF file (plain or gzip) with the pcf2bdf program and parses the result.
-SourceFont readPcf(const std::string& path);
+SourceFont ReadPcf(const std::string& path);
 
 }  // namespace fontconv

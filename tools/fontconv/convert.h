@@ -9,26 +9,26 @@
 
 namespace fontconv {
 
-enum class Mapping { Auto, Identity, Unicode };
+enum class Mapping { AUTO, IDENTITY, UNICODE };
 
 struct ConvertOptions {
-  int cellWidth = 8;
-  int cellHeight = 0;      // 0: the source's own height
-  int baseline = -1;       // -1: the source's ascent
-  Placement placement;     // baseline is filled in from the field above
-  Mapping mapping = Mapping::Auto;
-  RasterSettings raster;
-  std::string fallback;    // BIOS image or .fnt for missing glyphs; empty: none
-  std::array<bool, 256> fromFallback{};  // codes always taken from the fallback
-  bool splitUmlautDots = false;
-  bool hollow = false;
-  bool composeUmlauts = false;
-  std::string patches;     // hand-drawn glyph file applied last; empty: none
+    int cellWidth = 8;
+    int cellHeight = 0;   // 0: the source's own height
+    int baseline = -1;    // -1: the source's ascent
+    Placement placement;  // baseline is filled in from the field above
+    Mapping mapping = Mapping::AUTO;
+    RasterSettings raster;
+    std::string fallback;                  // BIOS image or .fnt for missing glyphs; empty: none
+    std::array<bool, 256> fromFallback{};  // codes always taken from the fallback
+    bool splitUmlautDots = false;
+    bool hollow = false;
+    bool composeUmlauts = false;
+    std::string patches;  // hand-drawn glyph file applied last; empty: none
 };
 
-CellFont convertFont(const std::string& path, const ConvertOptions& options);
+CellFont ConvertFont(const std::string& path, const ConvertOptions& options);
 
 // Parses "B0-DF,30-39,5C" (hex codes and ranges) into a code set.
-std::array<bool, 256> parseCodeList(const std::string& list);
+std::array<bool, 256> ParseCodeList(const std::string& list);
 
 }  // namespace fontconv

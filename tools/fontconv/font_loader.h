@@ -8,6 +8,6 @@
 namespace fontconv {
 
 // BDF, PCF (.pcf, .pcf.gz), PSF1/PSF2, or TTF/OTF/WOFF/WOFF2 rasterised with `raster`.
-SourceFont loadSourceFont(const std::string& path, const RasterSettings& raster);
+SourceFont LoadSourceFont(const std::string& path, const RasterSettings& raster);
 
 }  // namespace fontconv

@@ -6,15 +6,15 @@
 namespace fontconv {
 
 struct Placement {
-  int baseline = 0;     // cell row just below the body of capitals
-  int shiftX = 0;       // extra columns to the right
-  int shiftY = 0;       // extra rows down
-  bool centre = true;   // centre the ink in the 8 drawable columns, else keep the pen offset
-  int maxWidth = 8;     // wider bitmaps are narrowed to this many columns
+    int baseline = 0;    // cell row just below the body of capitals
+    int shiftX = 0;      // extra columns to the right
+    int shiftY = 0;      // extra rows down
+    bool centre = true;  // centre the ink in the 8 drawable columns, else keep the pen offset
+    int maxWidth = 8;    // wider bitmaps are narrowed to this many columns
 };
 
 // Draws g into cell `code`. A bitmap wider than maxWidth is narrowed by merging its most alike
 // neighbouring columns; a glyph that sticks out above or below is moved inside when it fits.
-void placeGlyph(const SourceGlyph& g, const Placement& p, CellFont& font, int code);
+void PlaceGlyph(const SourceGlyph& g, const Placement& p, CellFont& font, int code);
 
 }  // namespace fontconv

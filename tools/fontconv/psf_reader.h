@@ -10,8 +10,8 @@ namespace fontconv {
 
 // With a Unicode table glyphs are keyed by code point; without one the glyph order is
 // taken as CP437. The bitmap's top row is the cell's top row (ascent = glyph height).
-SourceFont parsePsf(const std::vector<uint8_t>& bytes, const std::string& name);
+SourceFont ParsePsf(const std::vector<uint8_t>& bytes, const std::string& name);
 
-bool looksLikePsf(const std::vector<uint8_t>& bytes);
+bool LooksLikePsf(const std::vector<uint8_t>& bytes);
 
 }  // namespace fontconv

@@ -10,9 +10,9 @@ namespace fontconv {
 
 // The 256-glyph table of the given height (8, 14 or 16), located by the bytes of its
 // smiley glyph (code 01h); the table starts one glyph before them.
-CellFont findRomTable(const std::vector<uint8_t>& image, int height, const std::string& name);
+CellFont FindRomTable(const std::vector<uint8_t>& image, int height, const std::string& name);
 
 // The ROM height closest to a cell height (ties go to the taller table).
-int nearestRomHeight(int cellHeight);
+int NearestRomHeight(int cellHeight);
 
 }  // namespace fontconv
