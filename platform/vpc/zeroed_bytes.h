@@ -14,11 +14,11 @@ public:
     void Reset(size_t size) {
         bytes.reset(static_cast<uint8_t*>(std::calloc(size, 1)));
         if (!bytes && size != 0) throw std::bad_alloc();
-        size = size;
+        byteCount = size;
     }
     uint8_t* Data() { return bytes.get(); }
     const uint8_t* Data() const { return bytes.get(); }
-    size_t Size() const { return size; }
+    size_t Size() const { return byteCount; }
     uint8_t& operator[](size_t i) { return bytes[i]; }
 
 private:
@@ -26,7 +26,7 @@ private:
         void operator()(uint8_t* p) const { std::free(p); }
     };
     std::unique_ptr<uint8_t[], Free> bytes;
-    size_t size = 0;
+    size_t byteCount = 0;
 };
 
 }  // namespace vpc

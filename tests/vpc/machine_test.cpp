@@ -61,3 +61,17 @@ TEST(Machine, FarAccessCrossesIntoTheWindowAndWrapsAtOneMegabyte) {
     pc::FarRead(0x0000, 0x0000, back, 4);
     EXPECT_EQ(back[3], 4);
 }
+
+// The spare memory a program asks for lies in the running machine: asking keeps what it holds.
+TEST(Machine, SpareSegmentKeepsMemoryAsItIs) {
+    vpc::Reset(vpc::DefaultCard(), {});
+    uint16_t segment = pc::SpareSegment(0x800);
+    ASSERT_NE(segment, 0);
+    const uint8_t mark[2] = {0x5A, 0xA5};
+    pc::FarWrite(segment, 0, mark, 2);
+    EXPECT_EQ(pc::SpareSegment(0x800), segment);
+    uint8_t back[2] = {};
+    pc::FarRead(segment, 0, back, 2);
+    EXPECT_EQ(back[0], 0x5A);
+    EXPECT_EQ(back[1], 0xA5);
+}
