@@ -33,7 +33,7 @@ std::unique_ptr<vpc::Frontend> ChooseFrontend(const vpc::CommandLine& line) {
         std::fprintf(stderr, "pixmora: cannot open a window (%s); running headless\n", error.c_str());
     }
 #else
-    if (!line.headless && haveDisplay())
+    if (!line.headless && HaveDisplay())
         std::fputs("pixmora: built without SDL2, so there is no window; running headless\n", stderr);
 #endif
     return vpc::MakeHeadlessFrontend();
