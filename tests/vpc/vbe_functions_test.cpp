@@ -9,20 +9,11 @@
 #include "platform/little_endian.h"
 #include "platform/pc.h"
 #include "platform/vpc/virtual_pc.h"
+#include "tests/vpc/int10_call.h"
 
 namespace {
 
 constexpr int ANY = -1;
-
-pc::Regs Call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, void* block = nullptr, uint16_t len = 0) {
-    pc::Regs r{};
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    r.dx = dx;
-    pc::Int10(r, block, len);
-    return r;
-}
 
 std::vector<uint8_t> ModeBlock(uint16_t mode) {
     std::vector<uint8_t> block(256);
