@@ -73,7 +73,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(floppy.Make("mmd -i $IMG ::fonts && mcopy -i $IMG child.fnt ::fonts"));
         ASSERT_NO_FATAL_FAILURE(floppy.Mount());
         ResetDosSession();
-        fake_machine::screen.clear();
+        fake_machine::Reset();
     }
     Floppy floppy{"dos-calls-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()), 40};
     Data fonts;
@@ -160,7 +160,7 @@ TEST_F(DosCalls, StandardOutputGoesToTheScreenAndItsLastLineIsKept) {
     Result r = Call(0x4000, 1, sizeof text - 1, BUFFER);
     EXPECT_FALSE(r.carry);
     EXPECT_EQ(r.ax, sizeof text - 1);
-    EXPECT_EQ(fake_machine::screen, text);
+    EXPECT_EQ(fake_machine::Screen(), text);
     EXPECT_EQ(std::string(LastOutputLine().data, LastOutputLine().len), "VBE 3.0, 16384 KB");
     try {
         Call(0x4C07);
@@ -200,7 +200,7 @@ TEST_F(DosCalls, WriteProtectedDiskIsAccessDenied) {
 }
 
 TEST_F(DosCalls, TimeOfDayAndVectors) {
-    fake_machine::biosTicks = 0x000C0000;  // 786432 ticks: 11:59:55.16
+    fake_machine::SetBiosTicks(0x000C0000);  // 786432 ticks: 11:59:55.16
     Call(0x2C00);
     EXPECT_EQ(static_cast<uint16_t>(dosFrame.ecx), 11 << 8 | 59);
     EXPECT_EQ(static_cast<uint16_t>(dosFrame.edx), 55 << 8 | 16);

@@ -5,14 +5,23 @@
 #include "boot/console.h"
 #include "boot/fat12.h"
 
-namespace fake_machine {
+namespace {
 std::string screen;
 uint32_t biosTicks;
+}  // namespace
+
+namespace fake_machine {
+void Reset() {
+    screen.clear();
+    biosTicks = 0;
+}
+const std::string& Screen() { return screen; }
+void SetBiosTicks(uint32_t ticks) { biosTicks = ticks; }
 }  // namespace fake_machine
 
-void ConsoleWrite(Bytes text) { fake_machine::screen.append(text.data, text.len); }
+void ConsoleWrite(Bytes text) { screen.append(text.data, text.len); }
 void DebugLine(Bytes) {}
-uint32_t BiosTicks() { return fake_machine::biosTicks; }
+uint32_t BiosTicks() { return biosTicks; }
 uint32_t fat::Timestamp() { return uint32_t(46 << 9 | 12 << 5 | 24) << 16 | (18 << 11 | 30 << 5); }
 
 extern "C" [[noreturn]] void EndProgram(uint8_t status) { throw fake_machine::ProgramEnded{status}; }

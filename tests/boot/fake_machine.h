@@ -6,8 +6,10 @@
 
 namespace fake_machine {
 
-extern std::string screen;  // what ConsoleWrite showed
-extern uint32_t biosTicks;  // what INT 1Ah function 00h answers
+// A blank screen and the clock at midnight.
+void Reset();
+const std::string& Screen();        // what ConsoleWrite showed since Reset
+void SetBiosTicks(uint32_t ticks);  // what INT 1Ah function 00h answers from now on
 
 // EndProgram(status) throws this: the program ended through DOS.
 struct ProgramEnded {

@@ -3,9 +3,20 @@
 
 #include "platform/pc.h"
 
-std::function<void()> fakeProgram;
+namespace {
 
-void FakeProgram() {
-    if (fakeProgram) fakeProgram();
+std::function<void()> programBody;
+
+[[noreturn]] void FakeProgram() {
+    if (programBody) programBody();
     pc::ExitProgram(0);
+}
+
+}  // namespace
+
+int RunFakeProgram(const vpc::Card& card, const vpc::Options& options, std::function<void()> body) {
+    programBody = std::move(body);
+    int status = vpc::RunProgram(card, options, FakeProgram);
+    programBody = nullptr;
+    return status;
 }

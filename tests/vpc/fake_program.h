@@ -2,7 +2,8 @@
 #pragma once
 #include <functional>
 
-extern std::function<void()> fakeProgram;
+#include "platform/vpc/virtual_pc.h"
 
-// Runs fakeProgram, then exits with status 0.
-[[noreturn]] void FakeProgram();
+// Runs body as the program on a fresh machine (status 0 should it return) and returns the
+// exit status, as vpc::RunProgram does.
+int RunFakeProgram(const vpc::Card& card, const vpc::Options& options, std::function<void()> body);

@@ -148,23 +148,22 @@ TEST(Clock, ParsesOnlyWellFormedTimes) {
 }
 
 TEST(NoKeyCanCome, AWaitOfSixtySecondsAfterTheScriptEndsExitsWith125) {
-    fakeProgram = [] {
+    vpc::Options options;
+    options.keys = "a,50s,b";
+    auto threeWaits = [] {
         uint8_t key[2];
         for (int wait = 0; wait < 3; ++wait) {
             pc::TimedWaitStarts();
             while (!pc::KeyRead(key)) {}
         }
     };
-    vpc::Options options;
-    options.keys = "a,50s,b";
-    EXPECT_EQ(vpc::RunProgram(vpc::DefaultCard(), options, FakeProgram), vpc::EXIT_NO_KEYS);
+    EXPECT_EQ(RunFakeProgram(vpc::DefaultCard(), options, threeWaits), vpc::EXIT_NO_KEYS);
     // a at once, b after 50 s, then one full minute of the third wait.
     EXPECT_EQ(vpc::ClockHundredths(), 12u * 360000 + 5000 + 6000);
-    fakeProgram = nullptr;
 }
 
 TEST(NoKeyCanCome, WaitsShorterThanAMinuteGoOnForEver) {
-    fakeProgram = [] {
+    auto shortWaits = [] {
         uint8_t key[2];
         for (int wait = 0; wait < 100; ++wait) {
             pc::TimedWaitStarts();
@@ -172,8 +171,7 @@ TEST(NoKeyCanCome, WaitsShorterThanAMinuteGoOnForEver) {
         }
         pc::ExitProgram(0);
     };
-    EXPECT_EQ(vpc::RunProgram(vpc::DefaultCard(), {}, FakeProgram), 0);
-    fakeProgram = nullptr;
+    EXPECT_EQ(RunFakeProgram(vpc::DefaultCard(), {}, shortWaits), 0);
 }
 
 }  // namespace

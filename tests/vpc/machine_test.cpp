@@ -14,15 +14,15 @@ TEST(Machine, StartsInTextModeWithTheClockAtNoon) {
 }
 
 TEST(Machine, RunProgramReturnsTheExitStatusAndKeepsTheText) {
-    fakeProgram = [] {
-        pc::TextWrite("VESA not supported\r\n", 20);
-        pc::ExitProgram(1);
-    };
     vpc::Options options;
     options.echoText = false;
-    EXPECT_EQ(vpc::RunProgram(vpc::CardNoVbe(), options, FakeProgram), 1);
+    EXPECT_EQ(RunFakeProgram(vpc::CardNoVbe(), options,
+                             [] {
+                                 pc::TextWrite("VESA not supported\r\n", 20);
+                                 pc::ExitProgram(1);
+                             }),
+              1);
     EXPECT_EQ(vpc::TextOutput(), "VESA not supported\r\n");
-    fakeProgram = nullptr;
 }
 
 TEST(Machine, MouseDriverRecordsHandlerMaskAndRanges) {
